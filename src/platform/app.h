@@ -1,0 +1,34 @@
+#pragma once
+// The application facility: what the program's own code asks of the desktop
+// framework besides windows. The gtk backend serves the real program; tests
+// install a recording double.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace corvane::platform {
+
+struct App {
+  virtual ~App() = default;
+  // Sends a named event with a JSON payload (an object or null) to every window.
+  virtual void emit(std::string_view event, const nlohmann::json& payload) = 0;
+  // Runs `fn` on the UI thread (at once when already there is not promised).
+  virtual void post_to_ui(std::function<void()> fn) = 0;
+  // Runs `fn` as a detached task on the async run time's worker threads.
+  virtual void spawn(std::function<void()> fn) = 0;
+  // The application's version, for example "2.2.1".
+  virtual std::string version() = 0;
+  // Ends the process with `code` after the event loop unwinds.
+  virtual void exit(int code) = 0;
+  // Starts the program's executable again and ends this process.
+  virtual void restart() = 0;
+};
+
+// The application in force; set by `run` (or a test) before any use.
+App& app();
+void set_app(App* a);
+
+}  // namespace corvane::platform

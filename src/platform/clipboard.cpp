@@ -1,0 +1,24 @@
+#include "platform/clipboard.h"
+
+namespace corvane::platform {
+namespace {
+
+// Answers until a backend installs the real clipboard: nothing is there.
+struct NoClipboard final : Clipboard {
+  std::uint32_t sequence_number() override { return 0; }
+  Result<std::string> get_text() override { return Result<std::string>::fail("no clipboard"); }
+  Result<RgbaImage> get_image() override { return Result<RgbaImage>::fail("no clipboard"); }
+  Status set_text(const std::string&) override { return Status::fail("no clipboard"); }
+  Status set_image(const RgbaImage&) override { return Status::fail("no clipboard"); }
+  bool is_hidden() override { return false; }
+};
+
+NoClipboard no_clipboard;
+Clipboard* current = &no_clipboard;
+
+}  // namespace
+
+Clipboard& clipboard() { return *current; }
+void set_clipboard(Clipboard* c) { current = c ? c : &no_clipboard; }
+
+}  // namespace corvane::platform

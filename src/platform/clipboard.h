@@ -1,0 +1,39 @@
+#pragma once
+// The system clipboard facility. Every operation is one attempt; callers
+// bring their own retry ladders. Safe to call from any thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace corvane::platform {
+
+// 8-bit RGBA pixels, 4 bytes per pixel, rows top to bottom.
+struct RgbaImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+struct Clipboard {
+  virtual ~Clipboard() = default;
+  // Moves on every change of the clipboard's owner; 0 when unavailable.
+  virtual std::uint32_t sequence_number() = 0;
+  // The clipboard's text as UTF-8; fails when there is none or it cannot be read.
+  virtual Result<std::string> get_text() = 0;
+  // The clipboard's image as RGBA; fails when there is none or it cannot be decoded.
+  virtual Result<RgbaImage> get_image() = 0;
+  virtual Status set_text(const std::string& text) = 0;
+  virtual Status set_image(const RgbaImage& image) = 0;
+  // True when the current entry is marked secret by the application that
+  // copied it (a password manager): it must never be stored.
+  virtual bool is_hidden() = 0;
+};
+
+// The clipboard in force (installed by the backend at start, or by a test).
+Clipboard& clipboard();
+void set_clipboard(Clipboard* c);
+
+}  // namespace corvane::platform
