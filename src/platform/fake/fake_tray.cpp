@@ -1,0 +1,24 @@
+#include "platform/fake/fake_tray.h"
+
+namespace corvane::platform::fake {
+
+Status FakeTray::create(const TrayIconOptions& options, TrayHandler h) {
+  if (fail_with) return Status::fail(*fail_with);
+  created = options;
+  handler = std::move(h);
+  return ok_status();
+}
+
+Status FakeTray::set_tooltip(const std::string& tooltip) {
+  if (!created) return Status::fail("no tray icon");
+  created->tooltip = tooltip;
+  return ok_status();
+}
+
+bool FakeTray::fire(const TrayEvent& event) {
+  if (!handler) return false;
+  handler(event);
+  return true;
+}
+
+}  // namespace corvane::platform::fake

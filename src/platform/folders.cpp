@@ -1,0 +1,28 @@
+#include "platform/folders.h"
+
+namespace corvane::platform {
+namespace {
+
+struct NoFolders final : Folders {
+  Result<std::filesystem::path> app_data_dir(std::string_view) override {
+    return Result<std::filesystem::path>::fail("no data folder");
+  }
+  Result<std::filesystem::path> downloads_dir() override {
+    return Result<std::filesystem::path>::fail("no Downloads folder");
+  }
+  std::filesystem::path temp_dir() override {
+    std::error_code ec;
+    auto dir = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path("/tmp") : dir;
+  }
+};
+
+NoFolders no_folders;
+Folders* current = &no_folders;
+
+}  // namespace
+
+Folders& folders() { return *current; }
+void set_folders(Folders* f) { current = f ? f : &no_folders; }
+
+}  // namespace corvane::platform

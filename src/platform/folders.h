@@ -1,0 +1,24 @@
+#pragma once
+// Where the program keeps and writes files.
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/result.h"
+
+namespace corvane::platform {
+
+struct Folders {
+  virtual ~Folders() = default;
+  // The user's data folder joined with `identifier` (not created here).
+  virtual Result<std::filesystem::path> app_data_dir(std::string_view identifier) = 0;
+  // The user's Downloads folder.
+  virtual Result<std::filesystem::path> downloads_dir() = 0;
+  // The system temporary folder.
+  virtual std::filesystem::path temp_dir() = 0;
+};
+
+Folders& folders();
+void set_folders(Folders* f);
+
+}  // namespace corvane::platform

@@ -1,0 +1,20 @@
+#pragma once
+// Shows a file in the user's file manager.
+
+#include <string>
+
+#include "platform/result.h"
+
+namespace corvane::platform {
+
+struct Reveal {
+  virtual ~Reveal() = default;
+  // Asks the file manager to show `path` and returns without waiting for it.
+  // The path is not checked: the file manager decides what to show.
+  virtual Status reveal_file(const std::string& path) = 0;
+};
+
+Reveal& reveal();
+void set_reveal(Reveal* r);
+
+}  // namespace corvane::platform

@@ -1,0 +1,43 @@
+#pragma once
+// The notification-area icon: tooltip, image and pointer events; no menu.
+
+#include <functional>
+#include <string>
+
+#include "platform/clipboard.h"
+#include "platform/geometry.h"
+#include "platform/result.h"
+
+namespace corvane::platform {
+
+enum class TrayEventKind { Click, DoubleClick, Enter, Move, Leave };
+enum class MouseButton { Left, Right, Middle };
+enum class ButtonState { Pressed, Released };
+
+struct TrayEvent {
+  TrayEventKind kind = TrayEventKind::Click;
+  MouseButton button = MouseButton::Left;
+  ButtonState state = ButtonState::Released;  // clicks only
+  Point position;                             // pointer, physical pixels
+  Rect icon_rect;  // physical pixels; all zero when the system does not tell
+};
+
+using TrayHandler = std::function<void(const TrayEvent&)>;
+
+struct TrayIconOptions {
+  std::string id;       // stable identifier, e.g. the application identifier
+  std::string tooltip;  // also the title
+  RgbaImage icon;       // empty: a blank icon
+};
+
+struct Tray {
+  virtual ~Tray() = default;
+  // Shows the icon for the life of the process; handlers run on the UI thread.
+  virtual Status create(const TrayIconOptions& options, TrayHandler handler) = 0;
+  virtual Status set_tooltip(const std::string& tooltip) = 0;
+};
+
+Tray& tray();
+void set_tray(Tray* t);
+
+}  // namespace corvane::platform
