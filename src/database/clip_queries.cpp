@@ -1,0 +1,95 @@
+#include "database/clip_queries.h"
+
+#include "database/statement.h"
+#include "platform/clock.h"
+
+namespace corvane::database {
+namespace {
+
+// Computed by SQLite so the list never carries image data; octet_length of a
+// column lets SQLite take the length from the row header alone.
+#define CLIP_CONTENT_EXPR                                \
+  "CASE WHEN category = 'image'\n"                       \
+  "THEN '__corvane_image__:' || octet_length(content)\n" \
+  "ELSE content END"
+
+constexpr const char* kListSql = "SELECT id, " CLIP_CONTENT_EXPR
+                                 ", category, created_at, pinned, saved, expires_at FROM clips"
+                                 " ORDER BY pinned DESC, created_at DESC LIMIT ?1";
+
+constexpr const char* kCategoryListSql =
+    "SELECT id, " CLIP_CONTENT_EXPR
+    ", category, created_at, pinned, saved, expires_at FROM clips WHERE category = ?1"
+    " ORDER BY pinned DESC, created_at DESC LIMIT ?2";
+
+#undef CLIP_CONTENT_EXPR
+
+constexpr const char* kStatsSql =
+    "SELECT COUNT(*),\n"
+    "COALESCE(SUM(date(created_at, 'localtime') = date('now', 'localtime')), 0)\n"
+    "FROM clips";
+
+Result<std::vector<ClipRow>> read_list(sqlite3* db, const char* sql,
+                                       std::initializer_list<Param> params) {
+  using R = Result<std::vector<ClipRow>>;
+  Statement st;
+  if (auto s = prepare_bound(db, sql, params, st); !s) return R::fail(s.error);
+  std::vector<ClipRow> rows;
+  int rc = sqlite3_step(st.stmt);
+  // A failure on the first step means the query never ran; a later one only
+  // cuts the list short.
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return R::fail(db_error_text(db));
+  for (; rc == SQLITE_ROW; rc = sqlite3_step(st.stmt)) {
+    if (auto row = map_clip_row(st.stmt)) rows.push_back(std::move(*row));
+  }
+  return R::ok(std::move(rows));
+}
+
+}  // namespace
+
+int db_purge_expired(sqlite3* db) {
+  const std::int64_t now = platform::unix_seconds_now();
+  if (!exec_bound(db,
+                  "DELETE FROM clips WHERE expires_at IS NOT NULL AND expires_at > 0 AND "
+                  "expires_at <= ?1",
+                  {now})) {
+    return 0;
+  }
+  return sqlite3_changes(db);
+}
+
+Result<std::vector<ClipRow>> db_get_clips(sqlite3* db) {
+  db_purge_expired(db);
+  return read_list(db, kListSql, {kClipListLimit});
+}
+
+Result<std::vector<ClipRow>> db_get_clips_by_category(sqlite3* db, std::string_view category) {
+  db_purge_expired(db);
+  return read_list(db, kCategoryListSql, {category, kClipListLimit});
+}
+
+Result<std::string> db_get_clip_content(sqlite3* db, std::int64_t id) {
+  using R = Result<std::string>;
+  Statement st;
+  if (auto s = prepare_bound(db, "SELECT content FROM clips WHERE id = ?1", {id}, st); !s) {
+    return R::fail(s.error);
+  }
+  int rc = sqlite3_step(st.stmt);
+  if (rc == SQLITE_DONE) return R::fail("Query returned no rows");
+  if (rc != SQLITE_ROW) return R::fail(db_error_text(db));
+  auto content = column_text(st.stmt, 0);
+  if (!content) return R::fail("clip content is not valid text");
+  return R::ok(std::move(*content));
+}
+
+ClipStats db_get_clip_stats(sqlite3* db) {
+  db_purge_expired(db);
+  Statement st;
+  if (!prepare_bound(db, kStatsSql, {}, st) || sqlite3_step(st.stmt) != SQLITE_ROW) return {};
+  auto total = column_int(st.stmt, 0);
+  auto today = column_int(st.stmt, 1);
+  if (!total || !today) return {};
+  return {*total, *today};
+}
+
+}  // namespace corvane::database

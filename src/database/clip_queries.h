@@ -1,0 +1,41 @@
+#pragma once
+// Reading clips: the expiry purge, the two lists, one clip's content and the
+// statistics. Callers hold the store lock.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "database/clip_row.h"
+#include "platform/result.h"
+
+namespace corvane::database {
+
+inline constexpr std::int64_t kClipListLimit = 2000;
+
+struct ClipStats {
+  std::int64_t total = 0;
+  std::int64_t today = 0;  // created on the local calendar date of now
+
+  bool operator==(const ClipStats&) const = default;
+};
+
+// Deletes clips whose positive `expires_at` is not later than now. Answers the
+// number of clips removed (0 also when the delete failed, which is ignored).
+int db_purge_expired(sqlite3* db);
+
+// After a purge: at most 2000 clips, pinned first, then newest first, with
+// image clips listed as the image marker. Unreadable rows are left out.
+Result<std::vector<ClipRow>> db_get_clips(sqlite3* db);
+Result<std::vector<ClipRow>> db_get_clips_by_category(sqlite3* db, std::string_view category);
+
+// The full content of one clip; "Query returned no rows" when the id is unused.
+Result<std::string> db_get_clip_content(sqlite3* db, std::int64_t id);
+
+// After a purge: all clips and today's; any failure gives (0, 0).
+ClipStats db_get_clip_stats(sqlite3* db);
+
+}  // namespace corvane::database

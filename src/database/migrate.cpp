@@ -1,0 +1,78 @@
+#include "database/migrate.h"
+
+#include <string>
+
+#include "database/settings.h"
+
+namespace corvane::database {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS clips ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "content TEXT NOT NULL, "
+    "category TEXT NOT NULL DEFAULT 'text', "
+    "pinned INTEGER NOT NULL DEFAULT 0, "
+    "created_at DATETIME DEFAULT CURRENT_TIMESTAMP);\n"
+    "CREATE TABLE IF NOT EXISTS settings ("
+    "key TEXT PRIMARY KEY, "
+    "value TEXT NOT NULL);\n"
+    "CREATE TABLE IF NOT EXISTS copy_history ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "content TEXT NOT NULL, "
+    "category TEXT NOT NULL DEFAULT 'text', "
+    "copied_at DATETIME DEFAULT CURRENT_TIMESTAMP);\n"
+    "CREATE TABLE IF NOT EXISTS daily_captures ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "clip_id INTEGER, "
+    "captured_on TEXT NOT NULL);\n"
+    "CREATE INDEX IF NOT EXISTS idx_daily_captures_on ON daily_captures(captured_on);";
+
+// Every column but `content` sits behind the content in a stored row, so for
+// a large image SQLite would walk its whole overflow chain to reach them.
+// These indexes hold those columns, so the list, the statistics and the
+// expiry purge never touch image bytes (the list reads only the content's
+// length for images).
+constexpr const char* kListIndex =
+    "CREATE INDEX IF NOT EXISTS idx_clips_list "
+    "ON clips(pinned, created_at, category, saved, expires_at)";
+constexpr const char* kExpiryIndex =
+    "CREATE INDEX IF NOT EXISTS idx_clips_expiry ON clips(expires_at) WHERE expires_at IS NOT NULL";
+
+// A failure is expected (the column or row is already there) or harmless.
+void run_ignoring_failure(sqlite3* db, const char* sql) {
+  sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+void migrate_defaults(sqlite3* db) {
+  if (db_get_setting(db, "migrated_defaults_v2")) return;
+  if (db_get_setting(db, "migrated_defaults_v3")) {
+    run_ignoring_failure(db, "DELETE FROM settings WHERE key = 'migrated_defaults_v3'");
+  } else {
+    run_ignoring_failure(
+        db,
+        "INSERT OR IGNORE INTO settings (key, value) VALUES ('shortcut', 'Control+Shift+KeyB')");
+    run_ignoring_failure(
+        db, "INSERT OR IGNORE INTO settings (key, value) VALUES ('universal_paste', 'false')");
+  }
+  run_ignoring_failure(
+      db, "INSERT OR REPLACE INTO settings (key, value) VALUES ('migrated_defaults_v2', 'true')");
+}
+
+}  // namespace
+
+Status db_migrate(sqlite3* db) {
+  if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return Status::fail(std::string("failed to create tables: ") + sqlite3_errmsg(db));
+  }
+  run_ignoring_failure(db, "ALTER TABLE clips ADD COLUMN saved INTEGER NOT NULL DEFAULT 0");
+  run_ignoring_failure(db, "ALTER TABLE clips ADD COLUMN expires_at INTEGER DEFAULT NULL");
+  run_ignoring_failure(db, kListIndex);
+  run_ignoring_failure(db, kExpiryIndex);
+  run_ignoring_failure(
+      db, "INSERT OR IGNORE INTO settings (key, value) VALUES ('universal_paste', 'false')");
+  migrate_defaults(db);
+  return ok_status();
+}
+
+}  // namespace corvane::database

@@ -1,0 +1,43 @@
+#include "database/open.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "database/migrate.h"
+
+namespace corvane::database {
+
+Result<sqlite3*> db_try_open(const std::string& path) {
+  const std::string fixed = "failed to open database";
+  if (path.find('\0') != std::string::npos) {
+    return Result<sqlite3*>::fail(fixed + ": path holds a NUL character");
+  }
+  sqlite3* db = nullptr;
+  // No SQLite mutex: the program's own store lock keeps the connection to one
+  // thread at a time.
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return Result<sqlite3*>::fail(fixed + ": " + reason);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (auto migrated = db_migrate(db); !migrated) {
+    sqlite3_close(db);
+    return Result<sqlite3*>::fail(migrated.error);
+  }
+  return Result<sqlite3*>::ok(db);
+}
+
+sqlite3* db_open(const std::string& path) {
+  auto db = db_try_open(path);
+  if (!db) {
+    std::fprintf(stderr, "%s\n", db.error.c_str());
+    std::exit(EXIT_FAILURE);
+  }
+  return *db;
+}
+
+}  // namespace corvane::database

@@ -1,0 +1,23 @@
+#pragma once
+// Opening the store file: the connection, its schema, migrations and seeds.
+
+#include <string>
+
+#include <sqlite3.h>
+
+#include "platform/result.h"
+
+namespace corvane::database {
+
+inline constexpr int kBusyTimeoutMs = 5000;
+
+// Opens (creating when missing) and migrates the store at `path`. On failure
+// the error starts with "failed to open database" or "failed to create
+// tables", followed by SQLite's own reason.
+Result<sqlite3*> db_try_open(const std::string& path);
+
+// As db_try_open, but a failure stops the process: the message goes to
+// standard error and the exit status is 1. Used once, at start-up.
+sqlite3* db_open(const std::string& path);
+
+}  // namespace corvane::database

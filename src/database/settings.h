@@ -1,0 +1,25 @@
+#pragma once
+// The `settings` table: one text value per key. Callers hold the store lock.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <sqlite3.h>
+
+#include "platform/result.h"
+
+namespace corvane::database {
+
+// The stored value, or nothing when there is no row or it cannot be read
+// (every failure reads as "not set", so each reader falls back to its default).
+std::optional<std::string> db_get_setting(sqlite3* db, std::string_view key);
+
+// Switches are stored as "true" / "false"; only the exact text "true" is on.
+bool db_setting_is_true(sqlite3* db, std::string_view key);
+
+// Stores `value` under `key`, replacing any row of that key.
+// Failure: "failed to set setting".
+Status db_set_setting(sqlite3* db, std::string_view key, std::string_view value);
+
+}  // namespace corvane::database

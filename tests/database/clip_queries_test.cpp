@@ -1,0 +1,215 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "database/clip_queries.h"
+#include "database/clip_updates.h"
+#include "store_fixture.h"
+
+namespace corvane::database::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ClipQueriesTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    open_store();
+  }
+
+  std::vector<ClipRow> list() {
+    auto rows = db_get_clips(db);
+    EXPECT_TRUE(rows) << rows.error;
+    return rows ? *rows : std::vector<ClipRow>{};
+  }
+
+  std::vector<std::int64_t> listed_ids() {
+    std::vector<std::int64_t> ids;
+    for (const auto& r : list()) ids.push_back(r.id);
+    return ids;
+  }
+
+  // `n` clips one second apart, oldest first, in one transaction.
+  void add_many(int n, std::int64_t pinned) {
+    exec("BEGIN");
+    for (int i = 0; i < n; ++i) {
+      std::string at =
+          *query_text("SELECT datetime(" + std::to_string(kNow - 100'000 + i) + ", 'unixepoch')");
+      add_clip("clip " + std::to_string(i), "text", at, pinned);
+    }
+    exec("COMMIT");
+  }
+};
+
+TEST_F(ClipQueriesTest, EmptyStoreListsNothing) {
+  EXPECT_THAT(list(), IsEmpty());
+  EXPECT_EQ(db_get_clip_stats(db), (ClipStats{0, 0}));
+}
+
+TEST_F(ClipQueriesTest, PinnedFirstThenNewest) {
+  auto old_pinned = add_clip("a", "text", "2026-01-01 00:00:00", 1);
+  auto newest = add_clip("b", "text", "2026-03-01 00:00:00", 0);
+  auto oldest = add_clip("c", "text", "2025-12-01 00:00:00", 0);
+  auto new_pinned = add_clip("d", "text", "2026-02-01 00:00:00", 1);
+  EXPECT_THAT(listed_ids(), ElementsAre(new_pinned, old_pinned, newest, oldest));
+}
+
+TEST_F(ClipQueriesTest, ListStopsAt2000WithOldestUnpinnedLeftOut) {
+  add_many(2001, 0);
+  auto rows = list();
+  ASSERT_EQ(rows.size(), 2000u);
+  EXPECT_EQ(rows.front().content, "clip 2000");
+  EXPECT_EQ(rows.back().content, "clip 1");
+}
+
+TEST_F(ClipQueriesTest, PinnedClipsCountTowardsTheLimit) {
+  add_many(2001, 1);
+  add_clip("unpinned newest", "text", "2026-03-10 16:00:00", 0);
+  auto rows = list();
+  ASSERT_EQ(rows.size(), 2000u);
+  EXPECT_EQ(rows.front().content, "clip 2000");
+  EXPECT_EQ(rows.back().content, "clip 1");
+}
+
+TEST_F(ClipQueriesTest, ImageClipsListAsMarkerWithByteCount) {
+  const std::string png =
+      "data:image/"
+      "png;base64,"
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYPgPAAEDAQAIicLsAAAAAElFTkSuQmC"
+      "C";
+  const std::string wide =
+      "data:\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // "data:" and é € 😀: 14 bytes, 8 characters
+  struct Case {
+    std::string content, category, listed;
+  };
+  const std::vector<Case> cases = {
+      {png, "image", "__corvane_image__:" + std::to_string(png.size())},
+      {wide, "image", "__corvane_image__:14"},
+      {"", "image", "__corvane_image__:0"},
+      {"__corvane_image__:99", "text", "__corvane_image__:99"},
+      {png, "Image", png},
+  };
+  std::vector<std::int64_t> ids;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    ids.push_back(add_clip(cases[i].content, cases[i].category,
+                           "2026-03-0" + std::to_string(9 - i) + " 10:00:00"));
+  }
+  auto rows = list();
+  ASSERT_EQ(rows.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(rows[i].content, cases[i].listed) << "case " << i;
+    auto full = db_get_clip_content(db, ids[i]);
+    ASSERT_TRUE(full) << full.error;
+    EXPECT_EQ(*full, cases[i].content) << "case " << i;
+  }
+}
+
+TEST_F(ClipQueriesTest, RecategorisedImageListsItsFullContent) {
+  const std::string url = "data:image/png;base64,AAAA";
+  auto id = add_clip(url, "image");
+  ASSERT_TRUE(db_update_clip_category(db, id, "space-42"));
+  ASSERT_EQ(list().size(), 1u);
+  EXPECT_EQ(list().front().content, url);
+}
+
+TEST_F(ClipQueriesTest, UnreadableRowsAreLeftOutAndOthersStillList) {
+  auto good_old = add_clip("good old", "text", "2026-03-01 10:00:00");
+  add_clip("no date", "text", "2026-03-05 10:00:00");
+  exec("UPDATE clips SET created_at = NULL WHERE content = 'no date'");
+  const char* broken[] = {
+      "INSERT INTO clips (content, category, created_at) VALUES (CAST(x'FF' AS TEXT), 'text', "
+      "'2026-03-06 10:00:00')",
+      "INSERT INTO clips (content, category, created_at) VALUES (x'41', 'text', '2026-03-06 "
+      "10:00:01')",
+      "INSERT INTO clips (content, category, created_at) VALUES ('blob category', x'74', "
+      "'2026-03-06 10:00:02')",
+      "INSERT INTO clips (content, pinned, created_at) VALUES ('text pin', 'x', '2026-03-06 "
+      "10:00:03')",
+      "INSERT INTO clips (content, saved, created_at) VALUES ('real saved', 0.5, '2026-03-06 "
+      "10:00:04')",
+      "INSERT INTO clips (content, expires_at, created_at) VALUES ('text expiry', 'soon', "
+      "'2026-03-06 10:00:05')",
+      "INSERT INTO clips (content, created_at) VALUES ('numeric date', 20260306)",
+  };
+  for (const char* sql : broken) exec(sql);
+  auto good_new = add_clip("good new", "text", "2026-03-09 10:00:00", 0, kNow + 600);
+
+  auto rows = list();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0],
+            (ClipRow{"good new", "text", "2026-03-09 10:00:00", good_new, 0, 0, kNow + 600}));
+  EXPECT_EQ(rows[1],
+            (ClipRow{"good old", "text", "2026-03-01 10:00:00", good_old, 0, 0, std::nullopt}));
+  auto in_category = db_get_clips_by_category(db, "text");
+  ASSERT_TRUE(in_category);
+  EXPECT_EQ(in_category->size(), 2u);
+}
+
+TEST_F(ClipQueriesTest, PurgeRemovesOnlyPositiveExpiriesUpToNow) {
+  struct Case {
+    std::optional<std::int64_t> expires_at;
+    bool kept;
+  };
+  const Case cases[] = {{kNow, false}, {kNow - 3600, false}, {kNow + 1, true}, {0, true},
+                        {-5, true},    {std::nullopt, true}, {1, false}};
+  std::vector<std::int64_t> kept;
+  for (const auto& c : cases) {
+    auto id = add_clip("timed", "text", "2026-03-10 12:00:00", 0, c.expires_at);
+    if (c.kept) kept.push_back(id);
+  }
+  std::sort(kept.begin(), kept.end());
+  auto ids = listed_ids();
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, kept);
+
+  // One second later the clip that expires at now + 1 goes too.
+  clock.unix_ms += 1000;
+  EXPECT_EQ(db_purge_expired(db), 1);
+  EXPECT_EQ(list().size(), kept.size() - 1);
+}
+
+TEST_F(ClipQueriesTest, CategoryListPurgesAndFilters) {
+  add_clip("https://a.example", "link", "2026-03-01 10:00:00");
+  add_clip("#ff0000", "color", "2026-03-02 10:00:00");
+  add_clip("https://b.example", "link", "2026-03-03 10:00:00", 0, kNow);
+  auto pinned_link = add_clip("https://c.example", "link", "2025-03-03 10:00:00", 1);
+  auto rows = db_get_clips_by_category(db, "link");
+  ASSERT_TRUE(rows) << rows.error;
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[0].id, pinned_link);
+  EXPECT_EQ((*rows)[1].content, "https://a.example");
+  EXPECT_EQ(query_int("SELECT COUNT(*) FROM clips"), 3);
+  auto none = db_get_clips_by_category(db, "' OR 1=1 --");
+  ASSERT_TRUE(none);
+  EXPECT_THAT(*none, IsEmpty());
+}
+
+TEST_F(ClipQueriesTest, MissingClipAndBrokenTableAnswerErrorTexts) {
+  auto missing = db_get_clip_content(db, 12345);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.error, "Query returned no rows");
+
+  exec("DROP TABLE clips");
+  auto rows = db_get_clips(db);
+  EXPECT_FALSE(rows);
+  EXPECT_EQ(rows.error, "no such table: clips");
+  EXPECT_EQ(db_get_clips_by_category(db, "text").error, "no such table: clips");
+  EXPECT_EQ(db_get_clip_content(db, 1).error, "no such table: clips");
+  EXPECT_EQ(db_get_clip_stats(db), (ClipStats{0, 0}));
+  EXPECT_EQ(db_purge_expired(db), 0);
+}
+
+TEST(ClipRowJson, SevenValuesInFieldOrder) {
+  ClipRow timed{"hi \"there\"", "text", "2026-03-10 12:00:00", 7, 1, 0, 1'773'162'060};
+  ClipRow plain{"__corvane_image__:42", "image", "2026-03-10 12:00:01", 8, 0, 1, std::nullopt};
+  EXPECT_EQ(nlohmann::json(std::vector<ClipRow>{timed, plain}).dump(),
+            R"([["hi \"there\"","text","2026-03-10 12:00:00",7,1,0,1773162060],)"
+            R"(["__corvane_image__:42","image","2026-03-10 12:00:01",8,0,1,null]])");
+}
+
+}  // namespace
+}  // namespace corvane::database::testing
