@@ -1,0 +1,22 @@
+#pragma once
+// Standard Base64 (A-Z a-z 0-9 + /, "=" padding, no line breaks). Decoding
+// is strict: canonical padding and no stray bits in the last symbol.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace corvane::clipboard {
+
+std::string base64_encode(std::span<const std::uint8_t> bytes);
+
+// Fails with one of "Invalid symbol B, offset I.", "Invalid input length: N",
+// "Invalid last symbol B, offset I." or "Invalid padding", where B is the
+// byte's value and I its zero-based position in `text`.
+Result<std::vector<std::uint8_t>> base64_decode(std::string_view text);
+
+}  // namespace corvane::clipboard

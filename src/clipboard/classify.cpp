@@ -1,0 +1,63 @@
+#include "clipboard/classify.h"
+
+#include <algorithm>
+#include <array>
+
+#include "clipboard/unicode_text.h"
+
+namespace corvane::clipboard {
+namespace {
+
+bool is_ascii_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool is_hex_colour(std::string_view t) {
+  if (!t.starts_with('#')) return false;
+  if (t.size() != 4 && t.size() != 5 && t.size() != 7 && t.size() != 9) return false;
+  return std::all_of(t.begin() + 1, t.end(), is_ascii_hex);
+}
+
+bool is_function_colour(std::string_view t) {
+  std::string lower = unicode_lower(t);
+  if (lower.size() < 4 || !lower.ends_with(')')) return false;
+  constexpr std::array<std::string_view, 4> prefixes{"rgb(", "rgba(", "hsl(", "hsla("};
+  return std::any_of(prefixes.begin(), prefixes.end(),
+                     [&](std::string_view p) { return lower.starts_with(p); });
+}
+
+bool is_email(std::string_view t, bool has_space) {
+  return !has_space && t.find('@') != std::string_view::npos &&
+         t.find('.') != std::string_view::npos && !t.starts_with('@');
+}
+
+bool is_code(std::string_view t) {
+  constexpr std::array<std::string_view, 7> markers{"fn ",     "let ", "const ",   "def ",
+                                                    "import ", "=>",   "function "};
+  return std::any_of(markers.begin(), markers.end(),
+                     [&](std::string_view m) { return t.find(m) != std::string_view::npos; });
+}
+
+}  // namespace
+
+bool has_non_numeric_char(std::string_view text) {
+  std::size_t len = 0;
+  for (std::size_t i = 0; i < text.size(); i += len) {
+    char32_t c = decode_char_at(text, i, len);
+    if (c != U'-' && c != U'.' && !is_numeric_char(c)) return true;
+  }
+  return false;
+}
+
+std::string classify_text(std::string_view text) {
+  std::string_view t = trim_white_space(text);
+  bool has_space = t.find(' ') != std::string_view::npos;
+  if (is_hex_colour(t) || is_function_colour(t)) return "color";
+  if (t.starts_with("http://") || t.starts_with("https://")) return "link";
+  if (is_email(t, has_space)) return "email";
+  if (is_code(t)) return "code";
+  if (!has_space && !has_non_numeric_char(t)) return "number";
+  return "text";
+}
+
+}  // namespace corvane::clipboard

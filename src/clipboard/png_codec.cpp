@@ -1,0 +1,77 @@
+#include <spng.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "clipboard/codec_formats.h"
+#include "clipboard/image_codec.h"
+
+namespace corvane::clipboard {
+namespace {
+
+struct CtxFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
+
+template <class T>
+Result<T> spng_failure(int err) {
+  return Result<T>::fail(spng_strerror(err));
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> encode_png_rgba(std::uint32_t width, std::uint32_t height,
+                                                  std::span<const std::uint8_t> rgba) {
+  using Bytes = std::vector<std::uint8_t>;
+  Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) return Result<Bytes>::fail("out of memory");
+  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr ihdr{};
+  ihdr.width = width;
+  ihdr.height = height;
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  if (int err = spng_set_ihdr(ctx.get(), &ihdr)) return spng_failure<Bytes>(err);
+  if (int err = spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG,
+                                  SPNG_ENCODE_FINALIZE))
+    return spng_failure<Bytes>(err);
+
+  std::size_t size = 0;
+  int err = 0;
+  std::unique_ptr<std::uint8_t, decltype(&std::free)> png(
+      static_cast<std::uint8_t*>(spng_get_png_buffer(ctx.get(), &size, &err)), &std::free);
+  if (!png) return spng_failure<Bytes>(err);
+  return Result<Bytes>::ok(Bytes(png.get(), png.get() + size));
+}
+
+namespace codec {
+
+Result<platform::RgbaImage> decode_png(std::span<const std::uint8_t> bytes, std::uint64_t limit) {
+  using Image = platform::RgbaImage;
+  Ctx ctx(spng_ctx_new(0));
+  if (!ctx) return Result<Image>::fail("out of memory");
+  // Ancillary chunks are kept in memory while decoding: bound them too.
+  std::size_t chunk_limit = limit < SIZE_MAX ? static_cast<std::size_t>(limit) : SIZE_MAX;
+  spng_set_chunk_limits(ctx.get(), chunk_limit, chunk_limit);
+  if (int err = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size()))
+    return spng_failure<Image>(err);
+  spng_ihdr ihdr{};
+  if (int err = spng_get_ihdr(ctx.get(), &ihdr)) return spng_failure<Image>(err);
+
+  auto size = rgba_byte_count(ihdr.width, ihdr.height);
+  if (!size || *size > limit || *size > SIZE_MAX) return Result<Image>::fail(too_large_text);
+
+  Image image;
+  image.width = ihdr.width;
+  image.height = ihdr.height;
+  image.rgba.resize(static_cast<std::size_t>(*size));
+  if (int err = spng_decode_image(ctx.get(), image.rgba.data(), image.rgba.size(), SPNG_FMT_RGBA8,
+                                  SPNG_DECODE_TRNS))
+    return spng_failure<Image>(err);
+  return Result<Image>::ok(std::move(image));
+}
+
+}  // namespace codec
+}  // namespace corvane::clipboard

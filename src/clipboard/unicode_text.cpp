@@ -1,0 +1,92 @@
+#include "clipboard/unicode_text.h"
+
+#include <utf8proc.h>
+
+namespace corvane::clipboard {
+
+bool is_white_space(char32_t c) {
+  // White_Space is a closed, stable property of 25 code points; utf8proc
+  // does not carry it, so it is listed here.
+  switch (c) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+bool is_numeric_char(char32_t c) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+char32_t decode_char_at(std::string_view s, std::size_t pos, std::size_t& len) {
+  auto first = static_cast<unsigned char>(s[pos]);
+  if (first < 0x80) {
+    len = 1;
+    return first;
+  }
+  utf8proc_int32_t cp = 0;
+  auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + pos),
+                            static_cast<utf8proc_ssize_t>(s.size() - pos), &cp);
+  if (n <= 0) {
+    len = 1;
+    return 0xFFFD;
+  }
+  len = static_cast<std::size_t>(n);
+  return static_cast<char32_t>(cp);
+}
+
+std::string_view trim_white_space(std::string_view s) {
+  std::size_t begin = s.size(), end = 0, len = 0;
+  for (std::size_t i = 0; i < s.size(); i += len) {
+    if (is_white_space(decode_char_at(s, i, len))) continue;
+    if (begin == s.size()) begin = i;
+    end = i + len;
+  }
+  return begin < end ? s.substr(begin, end - begin) : std::string_view{};
+}
+
+std::string strip_whitespace(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t len = 0;
+  for (std::size_t i = 0; i < s.size(); i += len) {
+    if (!is_white_space(decode_char_at(s, i, len))) out.append(s.substr(i, len));
+  }
+  return out;
+}
+
+std::string unicode_lower(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t len = 0;
+  for (std::size_t i = 0; i < s.size(); i += len) {
+    char32_t c = decode_char_at(s, i, len);
+    utf8proc_uint8_t buf[4];
+    auto n = utf8proc_encode_char(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)), buf);
+    out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+}  // namespace corvane::clipboard

@@ -1,0 +1,105 @@
+#include "platform/fake/fake_clipboard.h"
+
+#include <utility>
+
+namespace corvane::platform::fake {
+namespace {
+std::size_t index(ClipboardOp op) { return static_cast<std::size_t>(op); }
+}  // namespace
+
+bool FakeClipboard::enter(ClipboardOp op) {
+  ++calls_[index(op)];
+  int& left = failures_left_[index(op)];
+  if (left <= 0) return false;
+  --left;
+  return true;
+}
+
+std::uint32_t FakeClipboard::sequence_number() {
+  std::lock_guard lock(m_);
+  return enter(ClipboardOp::sequence_number) ? 0 : seq_;
+}
+
+Result<std::string> FakeClipboard::get_text() {
+  std::lock_guard lock(m_);
+  if (enter(ClipboardOp::get_text))
+    return Result<std::string>::fail(failure_text_[index(ClipboardOp::get_text)]);
+  if (!text_) return Result<std::string>::fail("no text on the clipboard");
+  return Result<std::string>::ok(*text_);
+}
+
+Result<RgbaImage> FakeClipboard::get_image() {
+  std::lock_guard lock(m_);
+  if (enter(ClipboardOp::get_image))
+    return Result<RgbaImage>::fail(failure_text_[index(ClipboardOp::get_image)]);
+  if (!image_) return Result<RgbaImage>::fail("no image on the clipboard");
+  return Result<RgbaImage>::ok(*image_);
+}
+
+Status FakeClipboard::set_text(const std::string& text) {
+  std::lock_guard lock(m_);
+  if (enter(ClipboardOp::set_text))
+    return Status::fail(failure_text_[index(ClipboardOp::set_text)]);
+  text_ = text;
+  image_.reset();
+  if (seq_ != 0) ++seq_;
+  return ok_status();
+}
+
+Status FakeClipboard::set_image(const RgbaImage& image) {
+  std::lock_guard lock(m_);
+  if (enter(ClipboardOp::set_image))
+    return Status::fail(failure_text_[index(ClipboardOp::set_image)]);
+  text_.reset();
+  image_ = image;
+  if (seq_ != 0) ++seq_;
+  return ok_status();
+}
+
+bool FakeClipboard::is_hidden() {
+  std::lock_guard lock(m_);
+  return enter(ClipboardOp::is_hidden) ? false : hidden_;
+}
+
+void FakeClipboard::hold(std::optional<std::string> text, std::optional<RgbaImage> image) {
+  std::lock_guard lock(m_);
+  text_ = std::move(text);
+  image_ = std::move(image);
+}
+
+void FakeClipboard::hold_text(std::string text) { hold(std::move(text), std::nullopt); }
+void FakeClipboard::hold_image(RgbaImage image) { hold(std::nullopt, std::move(image)); }
+void FakeClipboard::clear() { hold(std::nullopt, std::nullopt); }
+
+void FakeClipboard::set_sequence(std::uint32_t seq) {
+  std::lock_guard lock(m_);
+  seq_ = seq;
+}
+
+void FakeClipboard::set_hidden(bool hidden) {
+  std::lock_guard lock(m_);
+  hidden_ = hidden;
+}
+
+void FakeClipboard::fail_next(ClipboardOp op, int n, std::string error) {
+  std::lock_guard lock(m_);
+  failures_left_[index(op)] = n;
+  failure_text_[index(op)] = std::move(error);
+}
+
+int FakeClipboard::calls(ClipboardOp op) {
+  std::lock_guard lock(m_);
+  return calls_[index(op)];
+}
+
+std::optional<std::string> FakeClipboard::text() {
+  std::lock_guard lock(m_);
+  return text_;
+}
+
+std::optional<RgbaImage> FakeClipboard::image() {
+  std::lock_guard lock(m_);
+  return image_;
+}
+
+}  // namespace corvane::platform::fake

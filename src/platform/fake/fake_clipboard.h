@@ -1,0 +1,69 @@
+#pragma once
+// A scriptable in-memory clipboard for tests: holds a text, an image, both or
+// nothing; can fail the next attempts of any operation; counts every call.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/clipboard.h"
+
+namespace corvane::platform::fake {
+
+enum class ClipboardOp : std::size_t {
+  sequence_number,
+  get_text,
+  get_image,
+  set_text,
+  set_image,
+  is_hidden,
+};
+inline constexpr std::size_t clipboard_op_count = 6;
+
+struct FakeClipboard final : Clipboard {
+  std::uint32_t sequence_number() override;
+  // Fails with "no text on the clipboard" when none is held.
+  Result<std::string> get_text() override;
+  // Fails with "no image on the clipboard" when none is held.
+  Result<RgbaImage> get_image() override;
+  // A successful write replaces the whole content and moves the sequence
+  // number on (unless it is 0: "unavailable" stays unavailable).
+  Status set_text(const std::string& text) override;
+  Status set_image(const RgbaImage& image) override;
+  bool is_hidden() override;
+
+  // Scripting. The content setters do not move the sequence number and are
+  // not counted as calls: they stand for another application copying.
+  void hold(std::optional<std::string> text, std::optional<RgbaImage> image);
+  void hold_text(std::string text);
+  void hold_image(RgbaImage image);
+  void clear();
+  void set_sequence(std::uint32_t seq);
+  void set_hidden(bool hidden);
+  // The next `n` calls of `op` fail (get/set with `error`; sequence_number
+  // answers 0; is_hidden answers false).
+  void fail_next(ClipboardOp op, int n, std::string error = "clipboard is busy");
+
+  // Inspection.
+  int calls(ClipboardOp op);
+  std::optional<std::string> text();
+  std::optional<RgbaImage> image();
+
+ private:
+  // True when this call of `op` is scripted to fail; counts the call.
+  bool enter(ClipboardOp op);
+
+  std::mutex m_;
+  std::optional<std::string> text_;
+  std::optional<RgbaImage> image_;
+  std::uint32_t seq_ = 1;
+  bool hidden_ = false;
+  std::array<int, clipboard_op_count> calls_{};
+  std::array<int, clipboard_op_count> failures_left_{};
+  std::array<std::string, clipboard_op_count> failure_text_{};
+};
+
+}  // namespace corvane::platform::fake
