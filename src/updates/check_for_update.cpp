@@ -1,0 +1,43 @@
+#include "updates/check_for_update.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/updater/updater.h"
+#include "updates/update_state.h"
+
+namespace corvane::updates {
+
+Result<std::optional<UpdateInfo>> check_for_update(platform::App& app) {
+  using R = Result<std::optional<UpdateInfo>>;
+  auto updater = platform::updater::make_updater(app);
+  if (!updater) return R::fail(updater.error);
+  auto outcome = platform::updater::check(*updater);
+  if (!outcome) return R::fail(outcome.error);
+  std::optional<UpdateInfo> info;
+  if (*outcome) info = make_update_info(**outcome);
+  replace_pending_update(std::move(*outcome));
+  if (info) app.emit(kUpdateAvailableEvent, *info);
+  return R::ok(std::move(info));
+}
+
+void update_check_task(platform::App& app) {
+  platform::clock().sleep_for(kFirstCheckDelay);
+  for (;;) {
+    if (!update_installing.load()) {
+      auto outcome = check_for_update(app);
+      if (!outcome) {
+        const std::string line = "Update check failed: " + outcome.error + "\n";
+        std::fputs(line.c_str(), stderr);
+      }
+    }
+    platform::clock().sleep_for(kCheckPeriod);
+  }
+}
+
+void start_update_check_task(platform::App& app) {
+  app.spawn([&app] { update_check_task(app); });
+}
+
+}  // namespace corvane::updates

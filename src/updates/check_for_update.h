@@ -1,0 +1,28 @@
+#pragma once
+// The one road into the pending-update slot: ask the update endpoint, keep the
+// outcome, announce an offer. Also the background task that runs it.
+
+#include <chrono>
+#include <optional>
+
+#include "platform/app.h"
+#include "platform/result.h"
+#include "updates/update_info.h"
+
+namespace corvane::updates {
+
+inline constexpr std::chrono::milliseconds kFirstCheckDelay = std::chrono::seconds(20);
+inline constexpr std::chrono::milliseconds kCheckPeriod = std::chrono::seconds(21'600);
+
+// The offered update, nothing, or the updater's error text. A successful check
+// replaces the slot, then announces an offer with `app-update-available`.
+Result<std::optional<UpdateInfo>> check_for_update(platform::App& app);
+
+// Waits 20 s, then checks every 21,600 s counted from the end of each check
+// (skipped while an installation runs). Never returns.
+void update_check_task(platform::App& app);
+
+// Spawns `update_check_task` as a detached task; for the set-up step.
+void start_update_check_task(platform::App& app);
+
+}  // namespace corvane::updates

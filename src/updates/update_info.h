@@ -1,0 +1,44 @@
+#pragma once
+// The records the update service sends to the pages, their compact JSON form
+// and the names of its three events.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/updater/updater.h"
+
+namespace corvane::updates {
+
+inline constexpr const char* kUpdateAvailableEvent = "app-update-available";
+inline constexpr const char* kUpdateProgressEvent = "app-update-progress";
+inline constexpr const char* kUpdateInstalledEvent = "app-update-installed";
+
+struct UpdateInfo {
+  std::string version;
+  std::string currentVersion;
+  std::optional<std::string> notes;
+  bool operator==(const UpdateInfo&) const = default;
+};
+
+struct UpdateProgress {
+  std::uint64_t downloaded = 0;
+  std::optional<std::uint64_t> total;
+  bool operator==(const UpdateProgress&) const = default;
+};
+
+UpdateInfo make_update_info(const platform::updater::Update& update);
+
+// Compact JSON text with the keys in field order and absent values as null.
+std::string update_info_to_json(const UpdateInfo& info);
+std::string download_progress_to_json(const UpdateProgress& progress);
+// A command's answer: the record's object, or "null" when there is none.
+std::string update_answer_json(const std::optional<UpdateInfo>& info);
+
+// The same records as JSON values (event payloads).
+void to_json(nlohmann::json& j, const UpdateInfo& info);
+void to_json(nlohmann::json& j, const UpdateProgress& progress);
+
+}  // namespace corvane::updates
