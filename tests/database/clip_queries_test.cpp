@@ -6,6 +6,7 @@
 
 #include "database/clip_queries.h"
 #include "database/clip_updates.h"
+#include "database/open.h"
 #include "store_fixture.h"
 
 namespace corvane::database::testing {
@@ -201,6 +202,32 @@ TEST_F(ClipQueriesTest, MissingClipAndBrokenTableAnswerErrorTexts) {
   EXPECT_EQ(db_get_clip_content(db, 1).error, "no such table: clips");
   EXPECT_EQ(db_get_clip_stats(db), (ClipStats{0, 0}));
   EXPECT_EQ(db_purge_expired(db), 0);
+}
+
+TEST_F(ClipQueriesTest, ListAndStatisticsNeverReadImageBytes) {
+  // 4 MiB spans about a thousand overflow pages; reading it would show as
+  // that many page loads on a connection with a cold cache.
+  const std::string image = "data:image/png;base64," + std::string(4 << 20, 'A');
+  add_clip("older text", "text", "2026-03-09 10:00:00");
+  add_clip(image, "image", "2026-03-10 10:00:00", 0, kNow + 60);
+  add_clip("newer text", "text", "2026-03-10 11:00:00");
+
+  auto fresh = db_try_open(path);
+  ASSERT_TRUE(fresh) << fresh.error;
+  auto page_loads = [&] {
+    int loads = 0, high = 0;
+    sqlite3_db_status(*fresh, SQLITE_DBSTATUS_CACHE_MISS, &loads, &high, 1);
+    return loads;
+  };
+  page_loads();
+  auto rows = db_get_clips(*fresh);
+  ASSERT_TRUE(rows) << rows.error;
+  ASSERT_EQ(rows->size(), 3u);
+  EXPECT_EQ((*rows)[1].content, "__corvane_image__:" + std::to_string(image.size()));
+  EXPECT_LT(page_loads(), 50);
+  EXPECT_EQ(db_get_clip_stats(*fresh), (ClipStats{3, 2}));
+  EXPECT_LT(page_loads(), 50);
+  sqlite3_close(*fresh);
 }
 
 TEST(ClipRowJson, SevenValuesInFieldOrder) {
