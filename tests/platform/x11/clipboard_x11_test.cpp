@@ -1,0 +1,179 @@
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "platform/clipboard.h"
+#include "platform/gtk/clipboard_image_codec.h"
+#include "x_session.h"
+
+namespace corvane::testing {
+namespace {
+
+using platform::clipboard;
+using platform::RgbaImage;
+
+const std::string kUnicode = "Grüße 👋 — 漢字\n\tzweite Zeile  ";
+
+void xclip_copy(const std::string& data, const std::string& target = {}) {
+  std::vector<std::string> argv = {"xclip", "-selection", "clipboard", "-i"};
+  if (!target.empty()) argv.insert(argv.end(), {"-t", target});
+  ASSERT_EQ(run_detaching(argv, data), 0);
+}
+
+std::string xclip_paste(const std::string& target) {
+  return run({"xclip", "-selection", "clipboard", "-o", "-t", target}).out;
+}
+
+void wait_for_sequence_above(std::uint32_t seq) {
+  ASSERT_TRUE(pump_until([&] { return clipboard().sequence_number() > seq; }));
+}
+
+RgbaImage noise_image(std::uint32_t w, std::uint32_t h) {
+  RgbaImage image{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
+  std::mt19937 rng(42);
+  for (auto& b : image.rgba) b = static_cast<std::uint8_t>(rng());
+  return image;
+}
+
+// PNG bytes of `image`, stored without compression so noise stays large.
+std::string encode_png(const RgbaImage& image) {
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, int(image.width),
+                               int(image.height), int(image.width * 4), nullptr, nullptr);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, "compression", "0",
+                                        nullptr));
+  std::string out(buffer, size);
+  g_free(buffer);
+  g_object_unref(pixbuf);
+  return out;
+}
+
+TEST(X11Clipboard, EmptyClipboardHasNothing) {
+  EXPECT_GT(clipboard().sequence_number(), 0u);
+  EXPECT_FALSE(clipboard().get_text());
+  EXPECT_FALSE(clipboard().get_image());
+  EXPECT_FALSE(clipboard().is_hidden());
+}
+
+TEST(X11Clipboard, ReadsUnicodeTextFromAnotherClientOnAnyThread) {
+  auto before = clipboard().sequence_number();
+  xclip_copy(kUnicode);
+  wait_for_sequence_above(before);
+  auto text = clipboard().get_text();
+  ASSERT_TRUE(text) << text.error;
+  EXPECT_EQ(*text, kUnicode);
+  EXPECT_FALSE(clipboard().get_image());
+
+  Result<std::string> from_thread = Result<std::string>::fail("not run");
+  bool done = false;
+  std::thread reader([&] {
+    from_thread = clipboard().get_text();
+    done = true;
+  });
+  ASSERT_TRUE(pump_until([&] { return done; }));
+  reader.join();
+  ASSERT_TRUE(from_thread) << from_thread.error;
+  EXPECT_EQ(*from_thread, kUnicode);
+}
+
+TEST(X11Clipboard, ReadsA13MegabytePngExactly) {
+  RgbaImage image = noise_image(1900, 1800);
+  std::string png = encode_png(image);
+  ASSERT_GT(png.size(), 13u << 20);
+  auto before = clipboard().sequence_number();
+  xclip_copy(png, "image/png");
+  wait_for_sequence_above(before);
+  Result<RgbaImage> got = Result<RgbaImage>::fail("not run");
+  bool done = false;
+  std::thread reader([&] {
+    got = clipboard().get_image();
+    done = true;
+  });
+  ASSERT_TRUE(pump_until([&] { return done; }, 10s));
+  reader.join();
+  ASSERT_TRUE(got) << got.error;
+  EXPECT_EQ(got->width, image.width);
+  EXPECT_EQ(got->height, image.height);
+  EXPECT_EQ(std::hash<std::string_view>{}(std::string_view(
+                reinterpret_cast<const char*>(got->rgba.data()), got->rgba.size())),
+            std::hash<std::string_view>{}(std::string_view(
+                reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size())));
+}
+
+TEST(X11Clipboard, FallsBackToBmp) {
+  RgbaImage image{3, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0,   0,   255, 255,
+                         9,   8, 7, 255, 1, 2,   3, 255, 200, 100, 50,  255}};
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, 3, 2,
+                                               12, nullptr, nullptr);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "bmp", nullptr, nullptr));
+  std::string bmp(buffer, size);
+  g_free(buffer);
+  g_object_unref(pixbuf);
+  auto before = clipboard().sequence_number();
+  xclip_copy(bmp, "image/bmp");
+  wait_for_sequence_above(before);
+  auto got = clipboard().get_image();
+  ASSERT_TRUE(got) << got.error;
+  EXPECT_EQ(got->width, 3u);
+  EXPECT_EQ(got->height, 2u);
+  EXPECT_EQ(got->rgba, image.rgba);
+}
+
+TEST(X11Clipboard, WhatWeSetIsReadBackByAnotherClient) {
+  ASSERT_TRUE(clipboard().set_text(kUnicode));
+  EXPECT_EQ(xclip_paste("UTF8_STRING"), kUnicode);
+
+  RgbaImage image = noise_image(64, 48);
+  image.rgba[3] = 0;  // a transparent pixel keeps its colour bytes
+  ASSERT_TRUE(clipboard().set_image(image));
+  std::string targets = xclip_paste("TARGETS");
+  EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
+  EXPECT_NE(targets.find("image/bmp"), std::string::npos) << targets;
+  std::string png = xclip_paste("image/png");
+  auto decoded = platform::gtk::decode_clipboard_image({png.begin(), png.end()});
+  ASSERT_TRUE(decoded) << decoded.error;
+  EXPECT_EQ(decoded->width, 64u);
+  EXPECT_EQ(decoded->height, 48u);
+  EXPECT_EQ(decoded->rgba, image.rgba);
+
+  RgbaImage short_of_bytes{10, 10, std::vector<std::uint8_t>(399)};
+  EXPECT_FALSE(clipboard().set_image(short_of_bytes));
+}
+
+TEST(X11Clipboard, SequenceMovesOnEveryCopyAndNotOtherwise) {
+  auto s0 = clipboard().sequence_number();
+  pump_for(200ms);
+  EXPECT_EQ(clipboard().sequence_number(), s0);
+  for (const char* text : {"one", "two", "two"}) {
+    auto before = clipboard().sequence_number();
+    xclip_copy(text);
+    wait_for_sequence_above(before);
+    auto after = clipboard().sequence_number();
+    ASSERT_TRUE(clipboard().get_text());
+    pump_for(150ms);
+    EXPECT_EQ(clipboard().sequence_number(), after) << "a read moved the sequence";
+  }
+  auto before = clipboard().sequence_number();
+  ASSERT_TRUE(clipboard().set_text("ours"));
+  wait_for_sequence_above(before);
+}
+
+TEST(X11Clipboard, TextMarkedSecretIsHidden) {
+  xclip_copy("plain");
+  ASSERT_TRUE(pump_until([] { return clipboard().get_text().value == "plain"; }));
+  EXPECT_FALSE(clipboard().is_hidden());
+  Child owner({helper_path(), "secret-owner", "hunter2"});
+  ASSERT_EQ(owner.wait_line("owned"), "owned");
+  ASSERT_TRUE(pump_until([] { return clipboard().get_text().value == "hunter2"; }));
+  EXPECT_TRUE(clipboard().is_hidden());
+}
+
+}  // namespace
+}  // namespace corvane::testing
