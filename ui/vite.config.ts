@@ -1,0 +1,23 @@
+import { sveltekit } from '@sveltejs/kit/vite';
+import tailwindcss from '@tailwindcss/vite';
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+	plugins: [tailwindcss(), sveltekit()],
+	// Per-build cache folder, for the same reason as the folders in svelte.config.js.
+	cacheDir: process.env.CORVANE_UI_CACHE_DIR || 'node_modules/.vite',
+	build: { reportCompressedSize: false },
+	// The TypeScript options given here, so that a build whose SvelteKit working
+	// folder lies elsewhere does not look for the tsconfig.json generated there.
+	esbuild: {
+		tsconfigRaw: JSON.stringify({
+			compilerOptions: { target: 'esnext', useDefineForClassFields: true, verbatimModuleSyntax: true }
+		})
+	},
+	resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
+	test: {
+		environment: 'jsdom',
+		include: ['src/**/*.test.ts'],
+		restoreMocks: true
+	}
+});
