@@ -38,7 +38,7 @@ std::string hex(const std::string& s) {
   return out;
 }
 
-class Install : public ::testing::Test {
+class InstallStep : public ::testing::Test {
  protected:
   void SetUp() override {
     target = tmp.path / "bin" / "corvane";
@@ -57,7 +57,7 @@ class Install : public ::testing::Test {
   std::string exe;
 };
 
-TEST_F(Install, ExecutableReplacesTheTargetInOneRename) {
+TEST_F(InstallStep, ExecutableReplacesTheTargetInOneRename) {
   struct stat before {};
   ASSERT_EQ(::stat(target.c_str(), &before), 0);
   ASSERT_TRUE(install_package(exe, target, 1 << 30));
@@ -69,7 +69,7 @@ TEST_F(Install, ExecutableReplacesTheTargetInOneRename) {
   expect_folder_clean();
 }
 
-TEST_F(Install, ZipHoldingAnExecutable) {
+TEST_F(InstallStep, ZipHoldingAnExecutable) {
   auto zip = make_zip(tmp.path, {{"README.txt", hex("read me"), 0100644},
                                  {"corvane-9/", "", 040755},
                                  {"corvane-9/corvane", hex(exe), 0100755}});
@@ -79,7 +79,7 @@ TEST_F(Install, ZipHoldingAnExecutable) {
   expect_folder_clean();
 }
 
-TEST_F(Install, RefusalsLeaveTheTargetAlone) {
+TEST_F(InstallStep, RefusalsLeaveTheTargetAlone) {
   struct Case {
     const char* what;
     std::string package;
@@ -110,7 +110,7 @@ TEST_F(Install, RefusalsLeaveTheTargetAlone) {
   expect_folder_clean();
 }
 
-TEST_F(Install, UnwritableFolderGivesTheSystemText) {
+TEST_F(InstallStep, UnwritableFolderGivesTheSystemText) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   fs::permissions(target.parent_path(), fs::perms(0555));
   EXPECT_EQ(install_package(exe, target, 1 << 30).error, "Permission denied");
