@@ -75,17 +75,7 @@ TEST_F(InstallAppUpdate, BadSignaturesInstallNothing) {
   testing::write_file(site.tmp.path / "other-pkg", package);
   const std::string by_other = testing::minisign_sign(other, site.tmp.path / "other-pkg");
   auto edit_line = [&](int n, const std::function<void(std::string&)>& edit) {
-    std::string text = *platform::updater::base64_decode(good);
-    std::vector<std::string> lines;
-    for (std::size_t s = 0, e; s < text.size(); s = e + 1) {
-      e = text.find('\n', s);
-      lines.push_back(text.substr(s, e - s));
-      if (e == std::string::npos) break;
-    }
-    edit(lines[n]);
-    std::string out;
-    for (auto& l : lines) out += l + "\n";
-    return testing::base64(out);
+    return testing::edit_signature_line(good, n, edit);
   };
   std::string flipped = package;
   flipped[100] ^= 0x40;

@@ -19,22 +19,6 @@ class Minisign : public ::testing::Test {
   }
   std::string sign(bool legacy) { return testing::minisign_sign(key, tmp.path / "pkg", legacy); }
 
-  // Edits the decoded signature file's line `n` (0-based) and encodes it again.
-  static std::string edit_line(const std::string& sig_b64, int n,
-                               const std::function<void(std::string&)>& edit) {
-    std::string text = *base64_decode(sig_b64);
-    std::vector<std::string> lines;
-    for (std::size_t s = 0, e; s < text.size(); s = e + 1) {
-      e = text.find('\n', s);
-      lines.push_back(text.substr(s, e - s));
-      if (e == std::string::npos) break;
-    }
-    edit(lines[n]);
-    std::string out;
-    for (auto& l : lines) out += l + "\n";
-    return base64(out);
-  }
-
   testing::TempDir tmp;
   testing::MinisignKey key;
   std::string package;
@@ -68,10 +52,11 @@ TEST_F(Minisign, RejectsWithTheFixedTexts) {
        "The signature verification failed"},
       {"flipped byte, legacy", flipped, legacy, key.pubkey_b64,
        "The signature verification failed"},
-      {"edited trusted comment", package, edit_line(prehashed, 2, [](std::string& l) { l += "!"; }),
-       key.pubkey_b64, "The signature verification failed"},
-      {"unknown algorithm", package, edit_line(prehashed, 1, set_alg), key.pubkey_b64,
-       "This signature algorithm is not supported by this implementation"},
+      {"edited trusted comment", package,
+       testing::edit_signature_line(prehashed, 2, [](std::string& l) { l += "!"; }), key.pubkey_b64,
+       "The signature verification failed"},
+      {"unknown algorithm", package, testing::edit_signature_line(prehashed, 1, set_alg),
+       key.pubkey_b64, "This signature algorithm is not supported by this implementation"},
       {"broken Base64 signature", package, "RW@" + prehashed, key.pubkey_b64,
        "Invalid Base64 character at offset 2"},
       {"broken Base64 key", package, prehashed, key.pubkey_b64.substr(1),
@@ -79,8 +64,8 @@ TEST_F(Minisign, RejectsWithTheFixedTexts) {
       {"not minisign", package, base64("hello\nworld\n"), key.pubkey_b64,
        "Invalid encoding in minisign data"},
       {"truncated signature line", package,
-       edit_line(prehashed, 1, [](std::string& l) { l = l.substr(0, 8); }), key.pubkey_b64,
-       "Invalid encoding in minisign data"},
+       testing::edit_signature_line(prehashed, 1, [](std::string& l) { l = l.substr(0, 8); }),
+       key.pubkey_b64, "Invalid encoding in minisign data"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(verify_minisign(c.data, c.sig, c.key).error, c.error) << c.what;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/updater/base64.h"
 #include "platform/updater/support/files.h"
 
 namespace corvane::testing {
@@ -28,6 +29,21 @@ std::string minisign_sign(const MinisignKey& key, const std::filesystem::path& f
   const auto log = file.string() + ".sign.log";
   EXPECT_EQ(run_program(argv, log), 0) << read_file(log);
   return base64(read_file(sig));
+}
+
+std::string edit_signature_line(const std::string& sig_b64, int n,
+                                const std::function<void(std::string&)>& edit) {
+  std::string text = *platform::updater::base64_decode(sig_b64);
+  std::vector<std::string> lines;
+  for (std::size_t s = 0, e; s < text.size(); s = e + 1) {
+    e = text.find('\n', s);
+    lines.push_back(text.substr(s, e - s));
+    if (e == std::string::npos) break;
+  }
+  edit(lines.at(n));
+  std::string out;
+  for (auto& l : lines) out += l + "\n";
+  return base64(out);
 }
 
 }  // namespace corvane::testing

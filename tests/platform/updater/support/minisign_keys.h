@@ -2,6 +2,7 @@
 // Key pairs and signatures made by the real minisign command.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace corvane::testing {
@@ -16,5 +17,9 @@ MinisignKey make_minisign_key(const std::filesystem::path& dir, const std::strin
 // of the signature file, as a manifest carries it.
 std::string minisign_sign(const MinisignKey& key, const std::filesystem::path& file,
                           bool legacy = false, const std::string& trusted_comment = "test build");
+
+// Decodes a Base64 signature file, edits its line `n` (0-based) and encodes it again.
+std::string edit_signature_line(const std::string& sig_b64, int n,
+                                const std::function<void(std::string&)>& edit);
 
 }  // namespace corvane::testing
