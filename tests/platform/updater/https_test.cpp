@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "platform/updater/support/recording_app.h"
@@ -147,6 +152,26 @@ TEST_F(Https, StalledServerEndsTheDownload) {
   EXPECT_FALSE(got);
   EXPECT_NE(got.error.find("too slow"), std::string::npos) << got.error;
   EXPECT_LT(took, std::chrono::seconds(60));  // well before the server would go on
+}
+
+TEST_F(Https, SilentServerHitsTheConnectTimeLimit) {
+  // The kernel accepts the connection into the backlog; nobody ever answers.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  auto s = site.settings();
+  s.connect_timeout = std::chrono::seconds(1);
+  s.endpoints = {"https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/updater.json"};
+  auto got = check_with(s);
+  ::close(fd);
+  EXPECT_FALSE(got);
+  EXPECT_NE(got.error.find("timeout"), std::string::npos) << got.error;
 }
 
 }  // namespace
