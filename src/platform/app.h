@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/result.h"
+
 namespace corvane::platform {
 
 struct App {
@@ -25,6 +27,16 @@ struct App {
   virtual void exit(int code) = 0;
   // Starts the program's executable again and ends this process.
   virtual void restart() = 0;
+  // Sends a named event to one window only.
+  virtual void emit_to(std::string_view window, std::string_view event,
+                       const nlohmann::json& payload) {
+    (void)window;
+    emit(event, payload);
+  }
+  // Opens an address in the system's default handler (never through a shell).
+  virtual Status open_url(std::string_view url) {
+    return Status::fail("cannot open " + std::string(url) + ": no handler");
+  }
 };
 
 // The application in force; set by `run` (or a test) before any use.

@@ -1,0 +1,30 @@
+#pragma once
+// What a program hands the framework besides its configuration: plugins in
+// registration order, the set-up step, window-event handlers and the
+// handler of the program's own commands.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/commands.h"
+#include "platform/result.h"
+#include "platform/window.h"
+
+namespace corvane::platform {
+
+struct Plugin {
+  std::string name;
+  // Runs in every page's top frame before the page's own scripts; may be empty.
+  std::string page_script;
+};
+
+struct AppBuilder {
+  std::vector<Plugin> plugins;
+  // Runs once on the UI thread after the windows exist; an error stops start-up.
+  std::function<Status()> setup;
+  std::vector<WindowEventHandler> window_event_handlers;
+  CommandHandler command_handler;
+};
+
+}  // namespace corvane::platform

@@ -1,0 +1,310 @@
+#include "platform/framework_commands.h"
+
+#include <cctype>
+#include <map>
+
+#include "platform/app.h"
+#include "platform/args.h"
+#include "platform/window.h"
+
+namespace corvane::platform {
+namespace {
+
+using nlohmann::json;
+using Answer = Result<json>;
+
+Answer from(const Status& s) { return s ? Answer::ok(nullptr) : Answer::fail(s.error); }
+
+template <class T, class F>
+Answer from(const Result<T>& r, F to_json) {
+  return r ? Answer::ok(to_json(*r)) : Answer::fail(r.error);
+}
+
+template <class T>
+Answer from(const Result<T>& r) {
+  return from(r, [](const T& v) { return json(v); });
+}
+
+json size_json(const PhysicalSize& s) { return {{"width", s.width}, {"height", s.height}}; }
+json position_json(const PhysicalPosition& p) { return {{"x", p.x}, {"y", p.y}}; }
+
+json monitor_json(const Monitor& m) {
+  auto rect = [](const Rect& r) {
+    return json{{"position", {{"x", r.x}, {"y", r.y}}},
+                {"size", {{"width", r.width}, {"height", r.height}}}};
+  };
+  json j = rect(m.rect);
+  j["name"] = m.name ? json(*m.name) : json(nullptr);
+  j["workArea"] = rect(m.work_area);
+  j["scaleFactor"] = m.scale;
+  return j;
+}
+
+json optional_monitor_json(const std::optional<Monitor>& m) {
+  return m ? monitor_json(*m) : json(nullptr);
+}
+
+using WindowOp = Answer (*)(Window&, const json& args, const std::string& cmd);
+
+Answer set_size(Window& w, const json& args, const std::string& cmd) {
+  auto v = arg<json>(args, "value", cmd);
+  if (!v) return Answer::fail(v.error);
+  auto kind = arg<std::string>(*v, "type", cmd);
+  auto width = arg<double>(*v, "width", cmd);
+  auto height = arg<double>(*v, "height", cmd);
+  if (!kind) return Answer::fail(kind.error);
+  if (!width) return Answer::fail(width.error);
+  if (!height) return Answer::fail(height.error);
+  if (*width < 0 || *height < 0)
+    return Answer::fail("invalid args `value` for command `" + cmd + "`: negative size");
+  if (*kind == "Physical")
+    return from(w.set_size(PhysicalSize{std::uint32_t(*width), std::uint32_t(*height)}));
+  if (*kind == "Logical") return from(w.set_size(LogicalSize{*width, *height}));
+  return Answer::fail("invalid args `value` for command `" + cmd + "`: unknown size type " + *kind);
+}
+
+Answer set_position(Window& w, const json& args, const std::string& cmd) {
+  auto v = arg<json>(args, "value", cmd);
+  if (!v) return Answer::fail(v.error);
+  auto kind = arg<std::string>(*v, "type", cmd);
+  auto x = arg<double>(*v, "x", cmd);
+  auto y = arg<double>(*v, "y", cmd);
+  if (!kind) return Answer::fail(kind.error);
+  if (!x) return Answer::fail(x.error);
+  if (!y) return Answer::fail(y.error);
+  if (*kind == "Physical")
+    return from(w.set_position(PhysicalPosition{std::int32_t(*x), std::int32_t(*y)}));
+  if (*kind == "Logical") return from(w.set_position(LogicalPosition{*x, *y}));
+  return Answer::fail("invalid args `value` for command `" + cmd + "`: unknown position type " +
+                      *kind);
+}
+
+template <Status (Window::*op)(bool)>
+Answer set_flag(Window& w, const json& args, const std::string& cmd) {
+  auto v = arg<bool>(args, "value", cmd);
+  return v ? from((w.*op)(*v)) : Answer::fail(v.error);
+}
+
+template <Status (Window::*op)()>
+Answer action(Window& w, const json&, const std::string&) {
+  return from((w.*op)());
+}
+
+template <class T, Result<T> (Window::*op)()>
+Answer query(Window& w, const json&, const std::string&) {
+  return from((w.*op)());
+}
+
+template <Result<PhysicalSize> (Window::*op)()>
+Answer size_query(Window& w, const json&, const std::string&) {
+  return from((w.*op)(), size_json);
+}
+
+template <Result<PhysicalPosition> (Window::*op)()>
+Answer position_query(Window& w, const json&, const std::string&) {
+  return from((w.*op)(), position_json);
+}
+
+template <Result<std::optional<Monitor>> (Window::*op)()>
+Answer monitor_query(Window& w, const json&, const std::string&) {
+  return from((w.*op)(), optional_monitor_json);
+}
+
+Answer available_monitors(Window& w, const json&, const std::string&) {
+  return from(w.available_monitors(), [](const std::vector<Monitor>& list) {
+    json a = json::array();
+    for (auto& m : list) a.push_back(monitor_json(m));
+    return a;
+  });
+}
+
+Answer monitor_from_point(Window& w, const json& args, const std::string& cmd) {
+  auto x = arg<double>(args, "x", cmd);
+  auto y = arg<double>(args, "y", cmd);
+  if (!x) return Answer::fail(x.error);
+  if (!y) return Answer::fail(y.error);
+  return from(w.monitor_from_point(*x, *y), optional_monitor_json);
+}
+
+Answer toggle_maximize(Window& w, const json&, const std::string&) {
+  auto m = w.is_maximized();
+  if (!m) return Answer::fail(m.error);
+  return from(*m ? w.unmaximize() : w.maximize());
+}
+
+Answer set_focus_op(Window& w, const json&, const std::string&) { return from(w.set_focus()); }
+
+const std::map<std::string, WindowOp, std::less<>>& window_ops() {
+  static const std::map<std::string, WindowOp, std::less<>> ops = {
+      {"show", action<&Window::show>},
+      {"hide", action<&Window::hide>},
+      {"set_focus", set_focus_op},
+      {"close", action<&Window::close>},
+      {"minimize", action<&Window::minimize>},
+      {"maximize", action<&Window::maximize>},
+      {"unmaximize", action<&Window::unmaximize>},
+      {"center", action<&Window::center>},
+      {"start_dragging", action<&Window::start_dragging>},
+      {"internal_toggle_maximize", toggle_maximize},
+      {"is_visible", query<bool, &Window::is_visible>},
+      {"is_focused", query<bool, &Window::is_focused>},
+      {"is_maximized", query<bool, &Window::is_maximized>},
+      {"is_minimized", query<bool, &Window::is_minimized>},
+      {"is_always_on_top", query<bool, &Window::is_always_on_top>},
+      {"is_resizable", query<bool, &Window::is_resizable>},
+      {"title", query<std::string, &Window::title>},
+      {"scale_factor", query<double, &Window::scale_factor>},
+      {"inner_size", size_query<&Window::inner_size>},
+      {"outer_size", size_query<&Window::outer_size>},
+      {"inner_position", position_query<&Window::inner_position>},
+      {"outer_position", position_query<&Window::outer_position>},
+      {"current_monitor", monitor_query<&Window::current_monitor>},
+      {"primary_monitor", monitor_query<&Window::primary_monitor>},
+      {"available_monitors", available_monitors},
+      {"monitor_from_point", monitor_from_point},
+      {"set_size", set_size},
+      {"set_position", set_position},
+      {"set_always_on_top", set_flag<&Window::set_always_on_top>},
+      {"set_ignore_cursor_events", set_flag<&Window::set_ignore_cursor_events>},
+  };
+  return ops;
+}
+
+json labels() {
+  json a = json::array();
+  for (auto& w : windows()) a.push_back(w->label());
+  return a;
+}
+
+// The window a call addresses: `label` when given, else the caller.
+Result<std::shared_ptr<Window>> target(const CommandCall& call) {
+  auto label = optional_arg<std::string>(call.args, "label", call.name);
+  if (!label) return Result<std::shared_ptr<Window>>::fail(label.error);
+  std::string name = label->value_or(call.window);
+  auto w = window(name);
+  if (!w) return Result<std::shared_ptr<Window>>::fail("window not found: " + name);
+  return Result<std::shared_ptr<Window>>::ok(std::move(w));
+}
+
+Answer window_command(const CommandCall& call, std::string_view op) {
+  if (op == "get_all_windows") return Answer::ok(labels());
+  auto it = window_ops().find(op);
+  if (it == window_ops().end()) return Answer::fail("Command " + call.name + " not found");
+  auto w = target(call);
+  if (!w) return Answer::fail(w.error);
+  return it->second(**w, call.args, call.name);
+}
+
+Answer webview_command(const CommandCall& call, std::string_view op) {
+  if (op == "get_all_webviews") return Answer::ok(labels());
+  if (op == "internal_toggle_devtools") return Answer::ok(nullptr);
+  if (op == "webview_size") return window_command(call, "inner_size");
+  if (op == "webview_position") return window_command(call, "inner_position");
+  return Answer::fail("Command " + call.name + " not found");
+}
+
+Answer event_command(const CommandCall& call, std::string_view op) {
+  if (op == "listen" || op == "unlisten") {
+    auto e = arg<std::string>(call.args, "event", call.name);
+    return e ? Answer::ok(nullptr) : Answer::fail(e.error);
+  }
+  if (op != "emit" && op != "emit_to") return Answer::fail("Command " + call.name + " not found");
+  auto e = arg<std::string>(call.args, "event", call.name);
+  if (!e) return Answer::fail(e.error);
+  json payload = call.args.is_object() ? call.args.value("payload", json(nullptr)) : json(nullptr);
+  if (op == "emit") {
+    app().emit(*e, payload);
+    return Answer::ok(nullptr);
+  }
+  auto to = arg<std::string>(call.args, "label", call.name);
+  if (!to) return Answer::fail(to.error);
+  app().emit_to(*to, *e, payload);
+  return Answer::ok(nullptr);
+}
+
+Answer app_command(const CommandCall& call, std::string_view op, const FrameworkInfo& info) {
+  if (op == "version") return Answer::ok(info.version);
+  if (op == "name") return Answer::ok(info.name);
+  if (op == "identifier") return Answer::ok(info.identifier);
+  if (op == "supports_multiple_windows") return Answer::ok(true);
+  if (op == "register_listener" || op == "remove_listener") return Answer::ok(nullptr);
+  return Answer::fail("Command " + call.name + " not found");
+}
+
+// The scheme is case-insensitive: match the scope against its lower-case form.
+std::string normalise_scheme(std::string url) {
+  for (char& c : url) {
+    if (c == ':') break;
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return url;
+}
+
+Answer opener_command(const CommandCall& call, std::string_view op, const Permissions& p) {
+  if (op != "open_url") return Answer::fail("Command " + call.name + " not found");
+  auto url = arg<std::string>(call.args, "url", call.name);
+  if (!url) return Answer::fail(url.error);
+  std::string normal = normalise_scheme(*url);
+  bool controls = false;
+  for (unsigned char c : normal) controls = controls || c < 0x20 || c == 0x7f;
+  if (controls || !p.opener_allows(normal)) return Answer::fail("Not allowed to open url " + *url);
+  return from(app().open_url(normal));
+}
+
+Answer process_command(const CommandCall& call, std::string_view op) {
+  if (op == "exit") {
+    auto code = optional_arg<std::int64_t>(call.args, "code", call.name);
+    if (!code) return Answer::fail(code.error);
+    call.responder.resolve(nullptr);
+    app().exit(int(code->value_or(0)));
+    return Answer::ok(nullptr);
+  }
+  if (op == "restart") {
+    call.responder.resolve(nullptr);
+    app().restart();
+    return Answer::ok(nullptr);
+  }
+  return Answer::fail("Command " + call.name + " not found");
+}
+
+}  // namespace
+
+bool is_framework_command(std::string_view name) { return name.starts_with("plugin:"); }
+
+void handle_framework_command(const CommandCall& call, const Permissions& permissions,
+                              const FrameworkInfo& info) {
+  if (!permissions.allows(call.name, call.window)) {
+    call.responder.reject(call.name + " not allowed on window \"" + call.window + "\"");
+    return;
+  }
+  std::string_view rest = std::string_view(call.name).substr(7);
+  auto bar = rest.find('|');
+  std::string_view facility = rest.substr(0, bar);
+  std::string_view op = bar == rest.npos ? std::string_view() : rest.substr(bar + 1);
+  Answer a = Answer::fail("Command " + call.name + " not found");
+  if (facility == "window")
+    a = window_command(call, op);
+  else if (facility == "webview")
+    a = webview_command(call, op);
+  else if (facility == "event")
+    a = event_command(call, op);
+  else if (facility == "app")
+    a = app_command(call, op, info);
+  else if (facility == "opener")
+    a = opener_command(call, op, permissions);
+  else if (facility == "process")
+    a = process_command(call, op);
+  if (a)
+    call.responder.resolve(std::move(*a));
+  else
+    call.responder.reject(a.error);
+}
+
+void route_command(CommandCall call, const Permissions& permissions, const FrameworkInfo& info) {
+  if (is_framework_command(call.name))
+    handle_framework_command(call, permissions, info);
+  else
+    dispatch_program_command(std::move(call));
+}
+
+}  // namespace corvane::platform

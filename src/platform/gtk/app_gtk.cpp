@@ -1,0 +1,145 @@
+#include "platform/gtk/app_gtk.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/framework_commands.h"
+#include "platform/gtk/automation_gtk.h"
+#include "platform/gtk/bridge_gtk.h"
+#include "platform/gtk/main_thread.h"
+#include "platform/gtk/webview_gtk.h"
+#include "platform/gtk/window_gtk.h"
+#include "platform/runtime.h"
+
+namespace corvane::platform::gtk {
+namespace {
+
+int saved_argc = 0;
+char** saved_argv = nullptr;
+
+std::string event_script(std::string_view event, const nlohmann::json& payload) {
+  auto dump = [](const nlohmann::json& j) {
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  return "(function(){var i=window.__CORVANE_INTERNALS__;if(i&&typeof i.dispatch==='function')"
+         "i.dispatch(" +
+         dump(std::string(event)) + "," + dump(payload) + ");})();";
+}
+
+struct GtkApp final : App {
+  std::string app_version;
+  int exit_code = 0;
+
+  void emit(std::string_view event, const nlohmann::json& payload) override {
+    std::string script = event_script(event, payload);
+    post_to_main([script] {
+      for (auto& w : windows()) w->eval(script);
+    });
+  }
+
+  void emit_to(std::string_view label, std::string_view event,
+               const nlohmann::json& payload) override {
+    std::string script = event_script(event, payload);
+    std::string target(label);
+    post_to_main([script, target] {
+      if (auto w = window(target)) w->eval(script);
+    });
+  }
+
+  void post_to_ui(std::function<void()> fn) override { post_to_main(std::move(fn)); }
+  void spawn(std::function<void()> fn) override { spawn_task(std::move(fn)); }
+  std::string version() override { return app_version; }
+
+  void exit(int code) override {
+    post_to_main([this, code] {
+      exit_code = code;
+      gtk_main_quit();
+    });
+  }
+
+  void restart() override {
+    post_to_main([] {
+      std::fflush(nullptr);
+      if (saved_argv) execv("/proc/self/exe", saved_argv);
+      std::fputs("[corvane] restart failed\n", stderr);
+      _exit(1);
+    });
+  }
+
+  Status open_url(std::string_view url) override {
+    std::string u(url);
+    GError* err = nullptr;
+    if (g_app_info_launch_default_for_uri(u.c_str(), nullptr, &err)) return ok_status();
+    Status s = Status::fail(err ? err->message : "cannot open " + u);
+    if (err) g_error_free(err);
+    return s;
+  }
+};
+
+}  // namespace
+
+void set_process_args(int argc, char** argv) {
+  saved_argc = argc;
+  saved_argv = argv;
+}
+
+Status run_app(AppBuilder builder, AppContext context) {
+  int argc = saved_argc;
+  char** argv = saved_argv;
+  if (!gtk_init_check(argc ? &argc : nullptr, argv ? &argv : nullptr))
+    return Status::fail("cannot open the display");
+
+  // Owned by the process from here on; windows and the bridge refer to it.
+  auto* ctx = new AppContext(std::move(context));
+  auto* app = new GtkApp;
+  app->app_version = ctx->package_info.version.to_string();
+  set_app(app);
+
+  for (auto& h : builder.window_event_handlers) add_window_event_handler(std::move(h));
+  set_command_handler(std::move(builder.command_handler));
+  FrameworkInfo info{ctx->config.product_name, app->app_version, ctx->config.identifier};
+  set_bridge_router(
+      [ctx, info](CommandCall call) { route_command(std::move(call), ctx->permissions, info); });
+
+  std::vector<std::string> page_scripts;
+  for (auto& p : builder.plugins) page_scripts.push_back(p.page_script);
+
+  bool automation = automation_requested(saved_argc, saved_argv);
+  WebKitWebContext* web = create_web_context(ctx->assets, automation);
+  WebKitWebView* first = nullptr;
+  std::vector<std::pair<const WindowDefinition*, std::shared_ptr<GtkWebWindow>>> created;
+  for (auto& def : ctx->config.windows) {
+    if (!def.create) continue;
+    WebKitUserContentManager* content = create_content_manager(def.label, page_scripts);
+    WebKitWebView* view = create_web_view(web, content, first, automation);
+    g_object_unref(content);
+    if (!first) first = view;
+    auto w = create_window(def, view);
+    webkit_web_view_load_uri(view, page_url(def.route).c_str());
+    created.emplace_back(&def, w);
+  }
+  if (automation && first) enable_automation(web, first, ctx->package_info);
+  for (auto& [def, w] : created) {
+    if (!def->visible) continue;
+    w->show();
+    if (def->focus) w->set_focus();
+  }
+
+  if (builder.setup) {
+    Status s = builder.setup();
+    if (!s) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", s.error.c_str());
+      std::fflush(nullptr);
+      _exit(101);
+    }
+  }
+  gtk_main();
+  std::fflush(nullptr);
+  _exit(app->exit_code);
+}
+
+}  // namespace corvane::platform::gtk

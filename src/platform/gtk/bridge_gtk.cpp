@@ -1,0 +1,88 @@
+#include "platform/gtk/bridge_gtk.h"
+
+#include <string>
+
+#include "platform/gtk/main_thread.h"
+#include "platform/gtk/webview_gtk.h"
+#include "platform/gtk/window_gtk.h"
+#include "platform/window.h"
+
+namespace corvane::platform::gtk {
+namespace {
+
+std::function<void(CommandCall)>& router() {
+  static auto* r = new std::function<void(CommandCall)>;
+  return *r;
+}
+
+// Keeps the reply and its JS context until the answer, which may come from
+// any thread; the answer itself is given on the UI thread.
+Responder::Sink reply_sink(WebKitScriptMessageReply* reply, JSCContext* js) {
+  webkit_script_message_reply_ref(reply);
+  g_object_ref(js);
+  return [reply, js](bool ok, nlohmann::json value) {
+    post_to_main([reply, js, ok, value = std::move(value)] {
+      if (ok) {
+        std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        JSCValue* v = jsc_value_new_from_json(js, text.c_str());
+        if (!v) v = jsc_value_new_null(js);
+        webkit_script_message_reply_return_value(reply, v);
+        g_object_unref(v);
+      } else {
+        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        webkit_script_message_reply_return_error_message(reply, text.c_str());
+      }
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(js);
+    });
+  };
+}
+
+// Only our own pages reach the bridge.
+bool from_own_page(const std::string& label) {
+  auto w = std::dynamic_pointer_cast<GtkWebWindow>(window(label));
+  if (!w || !w->alive()) return false;
+  const char* uri = webkit_web_view_get_uri(w->view());
+  return uri && is_own_page(uri);
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  const std::string& label = *static_cast<std::string*>(data);
+  Responder responder(reply_sink(reply, jsc_value_get_context(value)));
+  if (!from_own_page(label)) {
+    responder.reject("calls are accepted only from the application's own pages");
+    return TRUE;
+  }
+  char* text = jsc_value_to_json(value, 0);
+  nlohmann::json msg = nlohmann::json::parse(text ? text : "null", nullptr, false);
+  g_free(text);
+  if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
+    responder.reject("invalid message: expected {cmd, args}");
+    return TRUE;
+  }
+  nlohmann::json args = msg.value("args", nlohmann::json::object());
+  if (args.is_null()) args = nlohmann::json::object();
+  CommandCall call{label, msg["cmd"].get<std::string>(), std::move(args), responder};
+  if (router())
+    router()(std::move(call));
+  else
+    call.responder.reject("Command " + call.name + " not found");
+  return TRUE;
+}
+
+void free_label(gpointer data, GClosure*) { delete static_cast<std::string*>(data); }
+
+}  // namespace
+
+void set_bridge_router(std::function<void(CommandCall)> r) { router() = std::move(r); }
+
+void connect_bridge(WebKitUserContentManager* content, std::string_view label) {
+  g_signal_connect_data(content, "script-message-with-reply-received::corvane",
+                        G_CALLBACK(on_message), new std::string(label), free_label,
+                        GConnectFlags(0));
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "corvane",
+                                                                         nullptr);
+}
+
+}  // namespace corvane::platform::gtk

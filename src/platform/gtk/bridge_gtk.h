@@ -1,0 +1,21 @@
+#pragma once
+// Page-to-native calls: the "corvane" script message handler with reply.
+// Each message is {cmd, args}; the answer resolves or rejects the page's
+// promise.
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string_view>
+
+#include "platform/commands.h"
+
+namespace corvane::platform::gtk {
+
+// Where calls go once the origin check has passed.
+void set_bridge_router(std::function<void(CommandCall)> router);
+
+// Registers the handler on `content`; calls carry `label` as the caller.
+void connect_bridge(WebKitUserContentManager* content, std::string_view label);
+
+}  // namespace corvane::platform::gtk

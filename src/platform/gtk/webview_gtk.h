@@ -1,0 +1,36 @@
+#pragma once
+// Web views: one web context and one web process for every window, pages
+// served from memory under the "corvane" scheme, navigation kept on that
+// origin.
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/context.h"
+
+namespace corvane::platform::gtk {
+
+inline constexpr const char* kScheme = "corvane";
+inline constexpr const char* kOrigin = "corvane://localhost";
+
+// The page address of a window route ("index.html" is the root).
+std::string page_url(std::string_view route);
+// True for addresses of our own pages.
+bool is_own_page(std::string_view uri);
+
+// The shared context, with the scheme registered to serve `assets`.
+WebKitWebContext* create_web_context(const AssetSource& assets, bool automation);
+
+// A content manager for one window: its label for the page, the plugins'
+// page scripts and the bridge's message handler.
+WebKitUserContentManager* create_content_manager(std::string_view label,
+                                                 const std::vector<std::string>& page_scripts);
+
+// The first view owns the web process; later views pass it as `related`.
+WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
+                               WebKitWebView* related, bool automation);
+
+}  // namespace corvane::platform::gtk
