@@ -1,0 +1,42 @@
+// The page's side of the native bridge: named commands with a JSON argument
+// object, answered through the web view's script message handler.
+
+export type Args = Record<string, unknown>;
+
+interface MessageHandler {
+	postMessage(message: { cmd: string; args: Args }): Promise<unknown>;
+}
+
+export interface Internals {
+	/** The label of the window this page runs in, set by the native side. */
+	label?: string;
+	/** Called by the native side with every event for this window. */
+	dispatch?: (event: string, payload: unknown) => void;
+}
+
+declare global {
+	interface Window {
+		__CORVANE_INTERNALS__?: Internals;
+		webkit?: { messageHandlers?: { corvane?: MessageHandler } };
+	}
+}
+
+/** The object the native side shares with the page, created when absent. */
+export function internals(): Internals {
+	window.__CORVANE_INTERNALS__ ??= {};
+	return window.__CORVANE_INTERNALS__;
+}
+
+/**
+ * Runs a native command and answers its JSON result. A refusal or failure
+ * rejects with the native error text as a plain string.
+ */
+export async function invoke<T = unknown>(cmd: string, args: Args = {}): Promise<T> {
+	const handler = window.webkit?.messageHandlers?.corvane;
+	if (!handler) throw `Command ${cmd} cannot run: the native bridge is missing`;
+	try {
+		return (await handler.postMessage({ cmd, args })) as T;
+	} catch (error) {
+		throw error instanceof Error ? error.message : String(error);
+	}
+}
