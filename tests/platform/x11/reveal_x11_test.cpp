@@ -13,23 +13,14 @@ namespace {
 using platform::reveal;
 
 TEST(Reveal, AsksTheFileManagerServiceToShowTheFile) {
-  std::vector<std::string> shown;
   DbusService manager("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                       R"(<interface name="org.freedesktop.FileManager1">
                            <method name="ShowItems"><arg type="as" direction="in"/>
-                             <arg type="s" direction="in"/></method></interface>)",
-                      [&](const std::string& method, GVariant* params) {
-                        if (method != "ShowItems") return;
-                        GVariantIter* uris = nullptr;
-                        const gchar* startup = nullptr;
-                        const gchar* uri = nullptr;
-                        g_variant_get(params, "(as&s)", &uris, &startup);
-                        while (g_variant_iter_loop(uris, "&s", &uri)) shown.emplace_back(uri);
-                        g_variant_iter_free(uris);
-                      });
+                             <arg type="s" direction="in"/></method></interface>)");
   ASSERT_TRUE(reveal().reveal_file("/tmp/some folder/bild ä.png"));
-  ASSERT_TRUE(pump_until([&] { return !shown.empty(); }));
-  EXPECT_EQ(shown, std::vector<std::string>{"file:///tmp/some%20folder/bild%20%C3%A4.png"});
+  ASSERT_TRUE(pump_until([&] { return !manager.calls().empty(); }));
+  EXPECT_EQ(manager.calls()[0].method, "ShowItems");
+  EXPECT_EQ(manager.calls()[0].params, "(['file:///tmp/some%20folder/bild%20%C3%A4.png'], '')");
 }
 
 // Without the service the folder opens with its default application: here a
