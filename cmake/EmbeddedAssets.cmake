@@ -20,8 +20,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(ENV{CORVANE_UI_OUT_DIR} "${WORK_DIR}/dist")
   set(ENV{CORVANE_UI_WORK_DIR} "${WORK_DIR}/kit")
   set(ENV{CORVANE_UI_CACHE_DIR} "${WORK_DIR}/cache")
+  # The build's chatter (among it SvelteKit's note that tsconfig.json does not
+  # extend this build folder's generated config) is shown only when it fails.
   execute_process(COMMAND "${NPM}" run --silent build -- --logLevel warn
-                  WORKING_DIRECTORY "${UI_DIR}" COMMAND_ERROR_IS_FATAL ANY)
+                  WORKING_DIRECTORY "${UI_DIR}" RESULT_VARIABLE failed
+                  OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(failed)
+    message(FATAL_ERROR "The front-end build failed:\n${log}")
+  endif()
   file(TOUCH "${WORK_DIR}/dist.stamp")
   return()
 endif()

@@ -1,5 +1,8 @@
 import adapter from '@sveltejs/adapter-static';
 import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
+import { readFileSync } from 'node:fs';
+
+const { version } = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8'));
 
 // The native build runs this from several build folders at once: each passes
 // its own output and working folders so the runs never share files.
@@ -12,7 +15,10 @@ const config = {
 	kit: {
 		adapter: adapter({ pages: outputDir, assets: outputDir, fallback: 'index.html', strict: true }),
 		outDir: workDir,
-		paths: { relative: false }
+		paths: { relative: false },
+		// A fixed version name keeps the build reproducible: the same sources give
+		// the same files, so an unchanged front end recompiles nothing.
+		version: { name: version }
 	}
 };
 
