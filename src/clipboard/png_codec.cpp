@@ -28,8 +28,8 @@ Result<std::vector<std::uint8_t>> encode_png_rgba(std::uint32_t width, std::uint
   if (!ctx) return Result<Bytes>::fail("out of memory");
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   // Screenshots are large: the fastest deflate level with the "up" filter
-  // keeps a 4K capture well under a quarter second, for a file only about
-  // 5% larger than with the default adaptive filters at level 6.
+  // encodes a 4K capture about six times faster than adaptive filters at
+  // level 6, for a file about 5% larger.
   spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, 1);
   spng_set_option(ctx.get(), SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
   spng_ihdr ihdr{};
