@@ -221,11 +221,19 @@ describe('windows', () => {
 	});
 
 	it('reads monitors', async () => {
-		const raw = { name: 'HDMI-1', size: { width: 1920, height: 1080 }, position: { x: 0, y: 0 }, scaleFactor: 1 };
+		const raw = {
+			name: 'HDMI-1',
+			size: { width: 1920, height: 1080 },
+			position: { x: 0, y: 0 },
+			workArea: { size: { width: 1920, height: 1050 }, position: { x: 0, y: 30 } },
+			scaleFactor: 1
+		};
 		answer = (cmd) =>
 			cmd === 'plugin:window|available_monitors' ? [raw] : cmd.endsWith('current_monitor') ? raw : null;
 		const win = platform.getCurrentWindow();
-		expect((await win.currentMonitor())?.size).toEqual(new platform.PhysicalSize(1920, 1080));
+		const current = await win.currentMonitor();
+		expect(current?.size).toEqual(new platform.PhysicalSize(1920, 1080));
+		expect(current?.workArea?.position).toEqual(new platform.PhysicalPosition(0, 30));
 		expect(await win.primaryMonitor()).toBeNull();
 		expect((await win.availableMonitors()).map((m) => m.name)).toEqual(['HDMI-1']);
 	});

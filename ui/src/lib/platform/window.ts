@@ -9,14 +9,27 @@ export interface Monitor {
 	name: string | null;
 	size: PhysicalSize;
 	position: PhysicalPosition;
+	/** The part not taken by panels and docks, when the native side knows it. */
+	workArea?: { size: PhysicalSize; position: PhysicalPosition };
 	scaleFactor: number;
 }
 
-interface RawMonitor {
-	name: string | null;
+interface RawRect {
 	size: { width: number; height: number };
 	position: { x: number; y: number };
+}
+
+interface RawMonitor extends RawRect {
+	name: string | null;
+	workArea?: RawRect;
 	scaleFactor: number;
+}
+
+function toRect(raw: RawRect): { size: PhysicalSize; position: PhysicalPosition } {
+	return {
+		size: new PhysicalSize(raw.size.width, raw.size.height),
+		position: new PhysicalPosition(raw.position.x, raw.position.y)
+	};
 }
 
 type Size = LogicalSize | PhysicalSize;
@@ -26,8 +39,8 @@ function toMonitor(raw: RawMonitor | null): Monitor | null {
 	if (!raw) return null;
 	return {
 		name: raw.name,
-		size: new PhysicalSize(raw.size.width, raw.size.height),
-		position: new PhysicalPosition(raw.position.x, raw.position.y),
+		...toRect(raw),
+		...(raw.workArea ? { workArea: toRect(raw.workArea) } : {}),
 		scaleFactor: raw.scaleFactor
 	};
 }
