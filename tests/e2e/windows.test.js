@@ -99,3 +99,52 @@ test('local storage written in one window is seen in the others', async () => {
   await use('popup');
   assert.equal(await p.session.executeScript(`return localStorage.getItem('corvane.e2e')`), 'shared');
 });
+
+test('events reach every window; focus and resize notices only their own', async () => {
+  const record = `
+    const i = window.__CORVANE_INTERNALS__;
+    window.__seen = [];
+    const original = i.dispatch;
+    i.dispatch = (name, payload) => { window.__seen.push([name, payload]); if (original) original(name, payload); };`;
+  for (const label of ['main', 'popup', 'settings', 'control']) {
+    await use(label);
+    await p.session.executeScript(record);
+  }
+  await use('settings');
+  assert.deepEqual(await invoke(p.session, 'plugin:event|emit',
+    { event: 'settings-changed', payload: { kind: 'theme' } }), { ok: true, value: null });
+  for (const label of ['main', 'popup', 'settings', 'control']) {
+    await use(label);
+    await p.waitFor(`event in ${label}`, async () =>
+      (await p.session.executeScript('return JSON.stringify(window.__seen)')).includes('"settings-changed",{"kind":"theme"}'));
+  }
+  await use('control');
+  assert.deepEqual(await invoke(p.session, 'plugin:window|set_size',
+    { value: { type: 'Logical', width: 280, height: 500 } }), { ok: true, value: null });
+  await p.waitFor('control resized', async () =>
+    (await invoke(p.session, 'plugin:window|inner_size')).value?.height === 500);
+  await invoke(p.session, 'plugin:window|show');
+  await invoke(p.session, 'plugin:window|set_focus');
+  await p.waitFor('focus and resize notices', async () => {
+    const seen = await p.session.executeScript('return JSON.stringify(window.__seen)');
+    return seen.includes('["corvane://focus",true]') && seen.includes('["corvane://resize",{"height":500,"width":280}]');
+  });
+  await use('popup');
+  const popupSeen = await p.session.executeScript('return JSON.stringify(window.__seen)');
+  assert.ok(!popupSeen.includes('corvane://'), popupSeen);
+  await use('control');
+  await invoke(p.session, 'plugin:window|hide');
+});
+
+test('monitors and scale as the pages see them', async () => {
+  await use('popup');
+  const monitors = (await invoke(p.session, 'plugin:window|available_monitors')).value;
+  assert.equal(monitors.length, 1);
+  assert.deepEqual(monitors[0].size, { width: 1920, height: 1080 });
+  assert.deepEqual(monitors[0].position, { x: 0, y: 0 });
+  assert.equal(monitors[0].scaleFactor, 1);
+  assert.equal((await invoke(p.session, 'plugin:window|scale_factor')).value, 1);
+  const at = (await invoke(p.session, 'plugin:window|monitor_from_point', { x: 100, y: 100 })).value;
+  assert.deepEqual(at.size, { width: 1920, height: 1080 });
+  assert.equal((await invoke(p.session, 'plugin:window|monitor_from_point', { x: 5000, y: 5 })).value, null);
+});

@@ -10,7 +10,14 @@
 #include "platform/framework_commands.h"
 #include "platform/gtk/automation_gtk.h"
 #include "platform/gtk/bridge_gtk.h"
+#include "platform/gtk/clipboard_gtk.h"
+#include "platform/gtk/folders_glib.h"
+#include "platform/gtk/hotkeys_x11.h"
+#include "platform/gtk/keys_xtest.h"
 #include "platform/gtk/main_thread.h"
+#include "platform/gtk/monitors_gdk.h"
+#include "platform/gtk/reveal_gio.h"
+#include "platform/gtk/tray_gtk.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
 #include "platform/runtime.h"
@@ -92,6 +99,14 @@ Status run_app(AppBuilder builder, AppContext context) {
   char** argv = saved_argv;
   if (!gtk_init_check(argc ? &argc : nullptr, argv ? &argv : nullptr))
     return Status::fail("cannot open the display");
+
+  install_clipboard();
+  install_folders();
+  install_hotkeys();
+  install_synthetic_keys();
+  install_monitors();
+  install_reveal();
+  install_tray();
 
   // Owned by the process from here on; windows and the bridge refer to it.
   auto* ctx = new AppContext(std::move(context));
