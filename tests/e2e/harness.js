@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { Builder } from 'selenium-webdriver';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -155,4 +156,17 @@ export function xwindows(env) {
     return execFileSync('xdotool', ['search', '--onlyvisible', '--name', '.*'], { env })
       .toString().trim().split('\n').filter(Boolean);
   } catch { return []; }
+}
+
+// One program for a whole test file: `t.p` is the running program, `t.use(label)`
+// switches the session to that window.
+export function programPerFile() {
+  const t = { p: null, handles: null };
+  t.use = (label) => t.p.session.switchTo().window(t.handles[label]);
+  before(async () => {
+    t.p = await startProgram();
+    t.handles = await handlesByLabel(t.p.session);
+  });
+  after(async () => { if (t.p) await t.p.close(); });
+  return t;
 }

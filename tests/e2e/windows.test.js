@@ -1,21 +1,13 @@
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
-import { handlesByLabel, invoke, startProgram, xwindows } from './harness.js';
+import { invoke, programPerFile, xwindows } from './harness.js';
 
-let p;
-let handles;
-
-before(async () => {
-  p = await startProgram();
-  handles = await handlesByLabel(p.session);
-});
-after(async () => { if (p) await p.close(); });
-
-const use = (label) => p.session.switchTo().window(handles[label]);
+const t = programPerFile();
+const use = t.use;
 
 test('four windows with their labels, sizes and start visibility', async () => {
-  assert.deepEqual(Object.keys(handles).sort(), ['control', 'main', 'popup', 'settings']);
+  assert.deepEqual(Object.keys(t.handles).sort(), ['control', 'main', 'popup', 'settings']);
   const expected = {
     main: { width: 900, height: 620, visible: true },
     popup: { width: 360, height: 480, visible: false },
@@ -23,22 +15,22 @@ test('four windows with their labels, sizes and start visibility', async () => {
     control: { width: 280, height: 360, visible: false },
   };
   await use('main');
-  assert.deepEqual((await invoke(p.session, 'plugin:window|get_all_windows')).value,
+  assert.deepEqual((await invoke(t.p.session, 'plugin:window|get_all_windows')).value,
     ['main', 'popup', 'settings', 'control']);
   for (const [label, e] of Object.entries(expected)) {
-    const size = await invoke(p.session, 'plugin:window|inner_size', { label });
+    const size = await invoke(t.p.session, 'plugin:window|inner_size', { label });
     assert.deepEqual(size.value, { width: e.width, height: e.height }, label);
-    const visible = await invoke(p.session, 'plugin:window|is_visible', { label });
+    const visible = await invoke(t.p.session, 'plugin:window|is_visible', { label });
     assert.equal(visible.value, e.visible, label);
   }
-  await p.waitFor('main focused', async () =>
-    (await invoke(p.session, 'plugin:window|is_focused', { label: 'main' })).value === true);
-  assert.equal((await invoke(p.session, 'plugin:app|version')).value, '2.2.1');
+  await t.p.waitFor('main focused', async () =>
+    (await invoke(t.p.session, 'plugin:window|is_focused', { label: 'main' })).value === true);
+  assert.equal((await invoke(t.p.session, 'plugin:app|version')).value, '2.2.1');
 });
 
 test('every page is served from the index and routed by its path', async () => {
   await use('main');
-  const pages = await p.session.executeAsyncScript(`
+  const pages = await t.p.session.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
     Promise.all(['/', '/index.html', '/settings', '/no/such/page'].map((u) =>
       fetch(u).then(async (r) => ({ status: r.status, type: r.headers.get('content-type'), body: await r.text() }))))
@@ -53,51 +45,51 @@ test('every page is served from the index and routed by its path', async () => {
   const texts = { main: 'Dashboard', popup: 'Popup', settings: 'Settings', control: 'Control panel' };
   for (const [label, text] of Object.entries(texts)) {
     await use(label);
-    await p.waitFor(`${label} page`, async () =>
-      (await p.session.executeScript('return document.querySelector("main")?.textContent ?? ""')).includes(text));
+    await t.p.waitFor(`${label} page`, async () =>
+      (await t.p.session.executeScript('return document.querySelector("main")?.textContent ?? ""')).includes(text));
   }
   // An unknown path renders the error page inside the root layout.
   await use('settings');
-  await p.session.get('corvane://localhost/no/such/page');
-  const heading = await p.session.wait(async () => {
-    const h = await p.session.findElements(By.css('h1'));
+  await t.p.session.get('corvane://localhost/no/such/page');
+  const heading = await t.p.session.wait(async () => {
+    const h = await t.p.session.findElements(By.css('h1'));
     return h.length ? h[0].getText() : null;
   }, 10000);
   assert.equal(heading, '404');
-  await p.session.get('corvane://localhost/settings');
+  await t.p.session.get('corvane://localhost/settings');
 });
 
 test('a right-click shows no context menu, also over a text field', async () => {
   await use('main');
-  await p.session.executeScript(`
+  await t.p.session.executeScript(`
     const i = document.createElement('input'); i.id = 'probe'; i.value = 'text';
     document.body.appendChild(i);`);
-  const before = xwindows(p.env).length;
-  const actions = p.session.actions({ async: true });
-  await actions.contextClick(await p.session.findElement(By.css('main'))).perform();
-  await actions.contextClick(await p.session.findElement(By.id('probe'))).perform();
-  await p.sleep(500);
-  assert.equal(xwindows(p.env).length, before);
-  await p.session.actions({ async: true }).sendKeys('\uE00C').perform().catch(() => {});
+  const before = xwindows(t.p.env).length;
+  const actions = t.p.session.actions({ async: true });
+  await actions.contextClick(await t.p.session.findElement(By.css('main'))).perform();
+  await actions.contextClick(await t.p.session.findElement(By.id('probe'))).perform();
+  await t.p.sleep(500);
+  assert.equal(xwindows(t.p.env).length, before);
+  await t.p.session.actions({ async: true }).sendKeys('\uE00C').perform().catch(() => {});
 });
 
 test('a page that navigates to another origin stays where it is', async () => {
   await use('main');
-  const start = await p.session.getCurrentUrl();
+  const start = await t.p.session.getCurrentUrl();
   assert.equal(start, 'corvane://localhost/');
-  await p.session.executeScript(`location.href = 'https://example.com/';`);
-  await p.sleep(700);
-  assert.equal(await p.session.getCurrentUrl(), start);
-  await p.session.executeScript(`window.open('https://example.com/', '_blank');`);
-  await p.sleep(300);
-  assert.equal((await p.session.getAllWindowHandles()).length, 4);
+  await t.p.session.executeScript(`location.href = 'https://example.com/';`);
+  await t.p.sleep(700);
+  assert.equal(await t.p.session.getCurrentUrl(), start);
+  await t.p.session.executeScript(`window.open('https://example.com/', '_blank');`);
+  await t.p.sleep(300);
+  assert.equal((await t.p.session.getAllWindowHandles()).length, 4);
 });
 
 test('local storage written in one window is seen in the others', async () => {
   await use('settings');
-  await p.session.executeScript(`localStorage.setItem('corvane.e2e', 'shared')`);
+  await t.p.session.executeScript(`localStorage.setItem('corvane.e2e', 'shared')`);
   await use('popup');
-  assert.equal(await p.session.executeScript(`return localStorage.getItem('corvane.e2e')`), 'shared');
+  assert.equal(await t.p.session.executeScript(`return localStorage.getItem('corvane.e2e')`), 'shared');
 });
 
 test('events reach every window; focus and resize notices only their own', async () => {
@@ -108,43 +100,43 @@ test('events reach every window; focus and resize notices only their own', async
     i.dispatch = (name, payload) => { window.__seen.push([name, payload]); if (original) original(name, payload); };`;
   for (const label of ['main', 'popup', 'settings', 'control']) {
     await use(label);
-    await p.session.executeScript(record);
+    await t.p.session.executeScript(record);
   }
   await use('settings');
-  assert.deepEqual(await invoke(p.session, 'plugin:event|emit',
+  assert.deepEqual(await invoke(t.p.session, 'plugin:event|emit',
     { event: 'settings-changed', payload: { kind: 'theme' } }), { ok: true, value: null });
   for (const label of ['main', 'popup', 'settings', 'control']) {
     await use(label);
-    await p.waitFor(`event in ${label}`, async () =>
-      (await p.session.executeScript('return JSON.stringify(window.__seen)')).includes('"settings-changed",{"kind":"theme"}'));
+    await t.p.waitFor(`event in ${label}`, async () =>
+      (await t.p.session.executeScript('return JSON.stringify(window.__seen)')).includes('"settings-changed",{"kind":"theme"}'));
   }
   await use('control');
-  assert.deepEqual(await invoke(p.session, 'plugin:window|set_size',
+  assert.deepEqual(await invoke(t.p.session, 'plugin:window|set_size',
     { value: { type: 'Logical', width: 280, height: 500 } }), { ok: true, value: null });
-  await p.waitFor('control resized', async () =>
-    (await invoke(p.session, 'plugin:window|inner_size')).value?.height === 500);
-  await invoke(p.session, 'plugin:window|show');
-  await invoke(p.session, 'plugin:window|set_focus');
-  await p.waitFor('focus and resize notices', async () => {
-    const seen = await p.session.executeScript('return JSON.stringify(window.__seen)');
+  await t.p.waitFor('control resized', async () =>
+    (await invoke(t.p.session, 'plugin:window|inner_size')).value?.height === 500);
+  await invoke(t.p.session, 'plugin:window|show');
+  await invoke(t.p.session, 'plugin:window|set_focus');
+  await t.p.waitFor('focus and resize notices', async () => {
+    const seen = await t.p.session.executeScript('return JSON.stringify(window.__seen)');
     return seen.includes('["corvane://focus",true]') && seen.includes('["corvane://resize",{"height":500,"width":280}]');
   });
   await use('popup');
-  const popupSeen = await p.session.executeScript('return JSON.stringify(window.__seen)');
+  const popupSeen = await t.p.session.executeScript('return JSON.stringify(window.__seen)');
   assert.ok(!popupSeen.includes('corvane://'), popupSeen);
   await use('control');
-  await invoke(p.session, 'plugin:window|hide');
+  await invoke(t.p.session, 'plugin:window|hide');
 });
 
 test('monitors and scale as the pages see them', async () => {
   await use('popup');
-  const monitors = (await invoke(p.session, 'plugin:window|available_monitors')).value;
+  const monitors = (await invoke(t.p.session, 'plugin:window|available_monitors')).value;
   assert.equal(monitors.length, 1);
   assert.deepEqual(monitors[0].size, { width: 1920, height: 1080 });
   assert.deepEqual(monitors[0].position, { x: 0, y: 0 });
   assert.equal(monitors[0].scaleFactor, 1);
-  assert.equal((await invoke(p.session, 'plugin:window|scale_factor')).value, 1);
-  const at = (await invoke(p.session, 'plugin:window|monitor_from_point', { x: 100, y: 100 })).value;
+  assert.equal((await invoke(t.p.session, 'plugin:window|scale_factor')).value, 1);
+  const at = (await invoke(t.p.session, 'plugin:window|monitor_from_point', { x: 100, y: 100 })).value;
   assert.deepEqual(at.size, { width: 1920, height: 1080 });
-  assert.equal((await invoke(p.session, 'plugin:window|monitor_from_point', { x: 5000, y: 5 })).value, null);
+  assert.equal((await invoke(t.p.session, 'plugin:window|monitor_from_point', { x: 5000, y: 5 })).value, null);
 });

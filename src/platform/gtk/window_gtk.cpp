@@ -16,10 +16,6 @@ using namespace std::chrono_literals;
 
 const char* kClosed = "window is closed";
 
-Rect scaled(const GdkRectangle& r, int s) {
-  return Rect{r.x * s, r.y * s, std::uint32_t(r.width * s), std::uint32_t(r.height * s)};
-}
-
 bool is_file_drag(GdkDragContext* ctx) {
   if (gtk_drag_get_source_widget(ctx)) return false;  // a drag inside our own page
   for (GList* l = gdk_drag_context_list_targets(ctx); l; l = l->next) {
@@ -223,7 +219,7 @@ Status GtkWebWindow::maximize() { return status_on_ui(gtk_window_maximize); }
 Status GtkWebWindow::unmaximize() { return status_on_ui(gtk_window_unmaximize); }
 
 Status GtkWebWindow::center() {
-  return status_on_ui([this](GtkWindow* w) {
+  return status_on_ui([](GtkWindow* w) {
     GdkDisplay* d = gtk_widget_get_display(GTK_WIDGET(w));
     GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w));
     GdkMonitor* m = gw ? gdk_display_get_monitor_at_window(d, gw) : nullptr;
@@ -234,7 +230,6 @@ Status GtkWebWindow::center() {
     gdk_monitor_get_workarea(m, &wa);
     int width, height;
     gtk_window_get_size(w, &width, &height);
-    (void)this;
     gtk_window_move(w, wa.x + (wa.width - width) / 2, wa.y + (wa.height - height) / 2);
   });
 }
@@ -375,59 +370,31 @@ Result<double> GtkWebWindow::scale_factor() {
   return on_ui<double>([this](GtkWindow*) { return Result<double>::ok(scale()); });
 }
 
-std::optional<Monitor> to_monitor(GdkMonitor* m) {
-  if (!m) return std::nullopt;
-  int s = gdk_monitor_get_scale_factor(m);
-  GdkRectangle geo, wa;
-  gdk_monitor_get_geometry(m, &geo);
-  gdk_monitor_get_workarea(m, &wa);
-  Monitor out;
-  if (const char* model = gdk_monitor_get_model(m)) out.name = model;
-  out.rect = scaled(geo, s);
-  out.work_area = scaled(wa, s);
-  out.scale = s;
-  return out;
-}
-
-std::vector<Monitor> gdk_monitors() {
-  std::vector<Monitor> list;
-  GdkDisplay* d = gdk_display_get_default();
-  if (!d) return list;
-  for (int i = 0, n = gdk_display_get_n_monitors(d); i < n; ++i)
-    if (auto m = to_monitor(gdk_display_get_monitor(d, i))) list.push_back(*m);
-  return list;
-}
-
 Result<std::optional<Monitor>> GtkWebWindow::current_monitor() {
-  using R = Result<std::optional<Monitor>>;
-  return on_ui<std::optional<Monitor>>([](GtkWindow* w) {
-    GdkWindow* gw = gtk_widget_get_window(GTK_WIDGET(w));
-    GdkDisplay* d = gtk_widget_get_display(GTK_WIDGET(w));
-    return R::ok(gw ? to_monitor(gdk_display_get_monitor_at_window(d, gw)) : std::nullopt);
-  });
+  // The monitor under the window's centre, else the primary one.
+  auto position = outer_position();
+  auto size = outer_size();
+  if (!position) return Result<std::optional<Monitor>>::fail(position.error);
+  if (!size) return Result<std::optional<Monitor>>::fail(size.error);
+  Point centre{position->x + size->width / 2.0, position->y + size->height / 2.0};
+  auto m = monitors().monitor_from_point(centre);
+  if (!m || *m) return m;
+  return primary_monitor();
 }
 
 Result<std::optional<Monitor>> GtkWebWindow::primary_monitor() {
-  using R = Result<std::optional<Monitor>>;
-  return on_ui<std::optional<Monitor>>([](GtkWindow* w) {
-    GdkDisplay* d = gtk_widget_get_display(GTK_WIDGET(w));
-    GdkMonitor* m = gdk_display_get_primary_monitor(d);
-    return R::ok(to_monitor(m ? m : gdk_display_get_monitor(d, 0)));
-  });
+  auto m = monitors().primary_monitor();
+  if (!m || *m) return m;
+  auto list = monitors().monitors();  // no primary named: the first one
+  if (!list) return Result<std::optional<Monitor>>::fail(list.error);
+  return Result<std::optional<Monitor>>::ok(list->empty() ? std::nullopt
+                                                          : std::optional<Monitor>(list->front()));
 }
 
-Result<std::vector<Monitor>> GtkWebWindow::available_monitors() {
-  return on_ui<std::vector<Monitor>>(
-      [](GtkWindow*) { return Result<std::vector<Monitor>>::ok(gdk_monitors()); });
-}
+Result<std::vector<Monitor>> GtkWebWindow::available_monitors() { return monitors().monitors(); }
 
 Result<std::optional<Monitor>> GtkWebWindow::monitor_from_point(double x, double y) {
-  using R = Result<std::optional<Monitor>>;
-  return on_ui<std::optional<Monitor>>([=](GtkWindow*) {
-    for (auto& m : gdk_monitors())
-      if (rect_contains(m.rect, Point{x, y})) return R::ok(m);
-    return R::ok(std::nullopt);
-  });
+  return monitors().monitor_from_point(Point{x, y});
 }
 
 Status GtkWebWindow::eval(std::string_view script) {

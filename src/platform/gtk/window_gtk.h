@@ -78,8 +78,4 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
 // Creates the window for `def` around `view` (not yet shown) and registers it.
 std::shared_ptr<GtkWebWindow> create_window(const WindowDefinition& def, WebKitWebView* view);
 
-// Monitors as the platform reports them, in physical pixels.
-std::vector<Monitor> gdk_monitors();
-std::optional<Monitor> to_monitor(GdkMonitor* m);
-
 }  // namespace corvane::platform::gtk
