@@ -1,0 +1,27 @@
+#include "lib/universal_paste.h"
+
+#include "database/settings.h"
+#include "lib/paste_queue.h"
+#include "lib/shortcuts.h"
+
+namespace corvane::lib {
+
+bool get_universal_paste(const database::DbHandle& db) {
+  std::lock_guard lock(db->lock);
+  return database::db_setting_is_true(db->conn, "universal_paste");
+}
+
+Status set_universal_paste(platform::App& app, const database::DbHandle& db, bool enable) {
+  {
+    std::lock_guard lock(db->lock);
+    Status s = database::db_set_setting(db->conn, "universal_paste", enable ? "true" : "false");
+    if (!s) return s;
+  }
+  if (!enable) empty_paste_queue();
+  register_shortcuts(app, db);
+  app.emit("queue-updated", nullptr);
+  app.emit("universal-paste-changed", {{"enabled", enable}});
+  return ok_status();
+}
+
+}  // namespace corvane::lib
