@@ -64,7 +64,9 @@ target_compile_definitions(corvane_sqlite
     SQLITE_ENABLE_RTREE
     SQLITE_ENABLE_DBSTAT_VTAB
     SQLITE_ENABLE_STAT4
-    SQLITE_OMIT_LOAD_EXTENSION)
+    SQLITE_OMIT_LOAD_EXTENSION
+    HAVE_LOCALTIME_R=1
+    HAVE_USLEEP=1)
 # The amalgamation is third-party code: build it optimised and quietly.
 target_compile_options(corvane_sqlite PRIVATE -O2 -w -fvisibility=hidden)
 set_target_properties(corvane_sqlite PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -1,0 +1,227 @@
+#include "clipboard/watcher.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "clipboard/baseline.h"
+#include "clipboard/classify.h"
+#include "clipboard/data_url.h"
+#include "clipboard/enqueue_hook.h"
+#include "clipboard/file_names.h"
+#include "clipboard/image_hash.h"
+#include "clipboard/readers.h"
+#include "clipboard/watcher_memory.h"
+#include "database/clip_updates.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+
+namespace corvane::clipboard {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPollWait = 100ms;
+constexpr auto kRetryWait = 40ms;
+constexpr auto kImageRecheckWait = 30ms;
+constexpr auto kConversionFailureWait = 50ms;
+constexpr auto kRepeatWindow = 1s;
+
+// What one poll read, with the memory it compares against as it stood when
+// the poll started.
+struct Poll {
+  std::uint32_t seq = 0;
+  bool real_change = false;
+  std::string seen_text;
+  std::uint64_t seen_image_hash = 0;
+};
+
+void end_of_poll(WatchLoopState& state) {
+  platform::clock().sleep_for(kPollWait);
+  state.attempt = 1;
+}
+
+bool more_than_repeat_window_since(platform::MonoTime at) {
+  return platform::clock().monotonic_now() - at > kRepeatWindow;
+}
+
+void announce_clips_changed(platform::App& app) { app.emit("clips-changed", nullptr); }
+
+void handle_text(platform::App& app, const database::DbHandle& db, const Poll& poll,
+                 const std::string& text) {
+  const std::string written = written_text().get();
+  const bool over_window = more_than_repeat_window_since(last_text_event_at().get());
+  const bool equals_seen = text == poll.seen_text;
+
+  auto record_seen = [&] {
+    last_seen_text().set(text);
+    last_seen_image_hash().set(0);
+    store_last_sequence(poll.seq);
+  };
+
+  if (text == written) {  // our own write coming back
+    written_text().set({});
+    last_text_event_at().set(platform::clock().monotonic_now());
+    record_seen();
+    return;
+  }
+  if (equals_seen && !(poll.real_change && over_window)) {
+    record_seen();
+    return;
+  }
+
+  const std::string category = classify_text(text);
+  std::lock_guard lock(db->lock);
+  if (!database::db_insert_clip(db->conn, text, category)) {
+    record_seen();
+    return;
+  }
+  last_seen_text().set(text);
+  last_seen_image_hash().set(0);
+  last_text_event_at().set(platform::clock().monotonic_now());
+  store_last_sequence(poll.seq);
+  written_text().set({});
+  deleted_image_hash().set(std::nullopt);
+  announce_clips_changed(app);
+  enqueue_copied_text(db->conn, app, text);
+}
+
+// `text` is the text that came with the image, if any; it never becomes a clip
+// on this path but may join the paste queue.
+void handle_image(platform::App& app, const database::DbHandle& db, const Poll& poll,
+                  const platform::RgbaImage& image, const std::optional<std::string>& text,
+                  WatchLoopState& state) {
+  const std::uint64_t hash = image_hash(image.rgba);
+  const bool own = written_image_hash().get() == hash;
+  const bool deleted = deleted_image_hash().get() == hash;
+  const bool over_window = more_than_repeat_window_since(last_image_event_at().get());
+  const bool same = hash == poll.seen_image_hash;
+  const bool store = !own && (!same || (poll.real_change && (deleted || over_window)));
+  const std::string seen_text_after = text.value_or(std::string());
+
+  auto record_seen = [&] {
+    store_last_sequence(poll.seq);
+    last_seen_image_hash().set(hash);
+    last_seen_text().set(seen_text_after);
+  };
+
+  if (!store) {
+    if (text && !own && *text != poll.seen_text && *text != written_text().get()) {
+      std::lock_guard lock(db->lock);
+      enqueue_copied_text(db->conn, app, *text);
+    }
+    record_seen();
+    end_of_poll(state);
+    return;
+  }
+
+  auto url = image_to_png_data_url(image);
+  if (!url) {  // try the same contents again at the next poll
+    platform::clock().sleep_for(kConversionFailureWait);
+    end_of_poll(state);
+    return;
+  }
+  {
+    std::lock_guard lock(db->lock);
+    if (!database::db_insert_clip(db->conn, *url, "image")) {
+      record_seen();
+    } else {
+      last_seen_image_hash().set(hash);
+      last_seen_text().set(seen_text_after);
+      last_image_event_at().set(platform::clock().monotonic_now());
+      store_last_sequence(poll.seq);
+      written_image_hash().set(std::nullopt);
+      written_text().set({});
+      deleted_image_hash().set(std::nullopt);
+      announce_clips_changed(app);
+      if (text) enqueue_copied_text(db->conn, app, *text);
+    }
+  }
+  end_of_poll(state);
+}
+
+}  // namespace
+
+void clipboard_watch_step(platform::App& app, const database::DbHandle& db, WatchLoopState& state) {
+  auto& board = platform::clipboard();
+
+  // A write of our own or a pause holds the watcher; while paused, what is
+  // copied is recorded as seen so it is never captured.
+  const bool self_write = self_write_flag.load();
+  const bool pasting = paste_in_progress.load();
+  const bool paused = paused_flag.load();
+  if (self_write || pasting || paused) {
+    if (paused) store_last_sequence(board.sequence_number());
+    end_of_poll(state);
+    return;
+  }
+
+  Poll poll;
+  poll.seq = board.sequence_number();
+  const std::uint32_t last_seq = last_seen_seq().get();
+  if (poll.seq != 0 && poll.seq == last_seq) {
+    end_of_poll(state);
+    return;
+  }
+
+  // A secret marked by a password manager is never read, stored or queued.
+  if (board.is_hidden()) {
+    store_last_sequence(poll.seq);
+    end_of_poll(state);
+    return;
+  }
+
+  const std::uint32_t deleted = deleted_seq().get();
+  std::optional<std::string> text = read_clipboard_text();
+  std::optional<platform::RgbaImage> image = read_clipboard_image();
+  poll.seen_image_hash = last_seen_image_hash().get();
+  poll.seen_text = last_seen_text().get();
+  poll.real_change = poll.seq != 0 && poll.seq != last_seq &&
+                     ((deleted != 0 && poll.seq != deleted) || (deleted == 0 && last_seq != 0));
+
+  if (!text && !image) {
+    if (poll.seq != state.retry_seq) state.attempt = 1;
+    if (state.attempt <= 3) {
+      platform::clock().sleep_for(kRetryWait);
+      state.retry_seq = poll.seq;
+      ++state.attempt;
+      return;
+    }
+    store_last_sequence(poll.seq);  // give these contents up
+    state.retry_seq = poll.seq;
+    end_of_poll(state);
+    return;
+  }
+
+  if (image) {
+    handle_image(app, db, poll, *image, text, state);
+    return;
+  }
+
+  // Text alone. When an image was seen before, it may be about to follow.
+  if (poll.seen_image_hash != 0) {
+    platform::clock().sleep_for(kImageRecheckWait);
+    if (read_clipboard_image()) {
+      end_of_poll(state);
+      return;
+    }
+  }
+  if (is_fresh_image_file_name(*text)) {
+    end_of_poll(state);
+    return;
+  }
+  handle_text(app, db, poll, *text);
+  end_of_poll(state);
+}
+
+void clipboard_watch_loop(platform::App& app, database::DbHandle db) {
+  reset_clipboard_baseline();
+  WatchLoopState state;
+  for (;;) clipboard_watch_step(app, db, state);
+}
+
+void clipboard_watcher_thread(platform::App& app, database::DbHandle db) {
+  clipboard_watch_loop(app, std::move(db));
+}
+
+}  // namespace corvane::clipboard

@@ -1,0 +1,28 @@
+#pragma once
+// The clipboard watcher: polls the clipboard's sequence number every 100 ms
+// and turns each new text or image copied anywhere into one clip.
+
+#include <cstdint>
+
+#include "database/db_handle.h"
+#include "platform/app.h"
+
+namespace corvane::clipboard {
+
+// The loop's own memory between polls (everything else lives in the
+// process-wide watcher memory).
+struct WatchLoopState {
+  unsigned attempt = 1;         // consecutive unreadable polls on one number, plus one
+  std::uint32_t retry_seq = 0;  // the number of the last unreadable poll
+};
+
+// One pass of the loop, including the wait that follows it.
+void clipboard_watch_step(platform::App& app, const database::DbHandle& db, WatchLoopState& state);
+
+// Takes a baseline, then polls for ever.
+[[noreturn]] void clipboard_watch_loop(platform::App& app, database::DbHandle db);
+
+// Body of the watcher thread; never returns.
+[[noreturn]] void clipboard_watcher_thread(platform::App& app, database::DbHandle db);
+
+}  // namespace corvane::clipboard

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "clipboard/baseline.h"
+#include "clipboard/data_url.h"
+#include "clipboard/image_codec.h"
+#include "clipboard/image_hash.h"
+#include "clipboard/pause.h"
+#include "clipboard/write_back.h"
+#include "test_images.h"
+#include "watcher_fixture.h"
+
+namespace corvane::clipboard {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::pattern_image;
+using Clips = std::vector<std::pair<std::string, std::string>>;
+
+// The watcher clears the self-write flag from a timer thread of its own.
+void wait_for_self_write_to_clear() {
+  while (self_write_flag.load()) std::this_thread::yield();
+}
+
+TEST_F(WatcherTest, ClipboardAtStartIsNotStored) {
+  copy("already there", pattern_image(2, 2));
+  reset_clipboard_baseline();
+  poll(5);
+  EXPECT_TRUE(clips().empty());
+}
+
+TEST_F(WatcherTest, TextIsClassifiedStoredAnnouncedAndQueued) {
+  copy("https://example.com");
+  poll();
+  EXPECT_EQ(clips(), (Clips{{"https://example.com", "link"}}));
+  EXPECT_EQ(clips_changed(), 1u);
+  EXPECT_EQ(enqueued_, std::vector<std::string>{"https://example.com"});
+  poll(3);  // nothing moved: nothing more
+  EXPECT_EQ(clips().size(), 1u);
+}
+
+TEST_F(WatcherTest, SameTextRepeatsWithinOneSecondAreDropped) {
+  copy("  hello  ");
+  poll();
+  copy("  hello  ");  // a new copy, 160 ms later
+  poll();
+  EXPECT_EQ(clip_texts(), std::vector<std::string>{"  hello  "});
+  clock_.advance(1s);
+  copy("  hello  ");
+  poll();
+  EXPECT_EQ(clip_texts(), (std::vector<std::string>{"  hello  ", "  hello  "}));
+}
+
+TEST_F(WatcherTest, SequenceNumberZeroFallsBackToContent) {
+  board_.set_sequence(0);
+  board_.hold_text("one");
+  poll();
+  poll(3);
+  clock_.advance(2s);
+  poll();  // same content, no real change: never stored again
+  board_.hold_text("two");
+  poll();
+  EXPECT_EQ(clip_texts(), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(WatcherTest, BlankTextIsNothingReadableAndGivenUpAfterFourTries) {
+  copy(" \n\t ");
+  for (int i = 0; i < 3; ++i) {
+    clock_.clear_sleeps();
+    poll();
+    EXPECT_EQ(clock_.sleeps().back(), 40ms);
+  }
+  poll();  // the fourth empty try records the number
+  EXPECT_EQ(last_seen_seq().get(), seq_);
+  clock_.clear_sleeps();
+  poll();
+  EXPECT_EQ(clock_.sleeps(), std::vector<std::chrono::milliseconds>{100ms});  // idle
+  EXPECT_TRUE(clips().empty());
+}
+
+TEST_F(WatcherTest, ImageBecomesOneImageClipWithTheSamePixels) {
+  const auto image = pattern_image(7, 5);
+  copy(std::nullopt, image);
+  poll();
+  ASSERT_EQ(clips().size(), 1u);
+  EXPECT_EQ(clips()[0].second, "image");
+  auto bytes = decode_image_data_url(clips()[0].first);
+  ASSERT_TRUE(bytes);
+  auto decoded = decode_image_bytes(*bytes);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->rgba, image.rgba);
+  EXPECT_TRUE(enqueued_.empty());
+}
+
+TEST_F(WatcherTest, TextWithImageStoresTheImageAndQueuesTheText) {
+  copy("photo.png", pattern_image(3, 3));
+  poll();
+  EXPECT_EQ(clips().size(), 1u);
+  EXPECT_EQ(clips()[0].second, "image");
+  EXPECT_EQ(enqueued_, std::vector<std::string>{"photo.png"});
+  EXPECT_EQ(last_seen_text().get(), "photo.png");
+}
+
+TEST_F(WatcherTest, SameImageAgainWithNewTextOnlyQueuesTheText) {
+  const auto image = pattern_image(3, 3);
+  copy(std::nullopt, image);
+  poll();
+  copy("caption", image);
+  poll();
+  EXPECT_EQ(clips().size(), 1u);
+  EXPECT_EQ(enqueued_, std::vector<std::string>{"caption"});
+}
+
+TEST_F(WatcherTest, ImageRepeatAfterDeleteIsARealChange) {
+  const auto image = pattern_image(4, 4);
+  copy(std::nullopt, image);
+  poll();
+  // The clip was deleted while the image was on the clipboard.
+  deleted_seq().set(seq_);
+  deleted_image_hash().set(image_hash(image.rgba));
+  copy(std::nullopt, image);  // copied again at once
+  poll();
+  EXPECT_EQ(clips().size(), 2u);
+}
+
+TEST_F(WatcherTest, TextRepeatAfterDeleteNeedsTheRepeatWindow) {
+  copy("gone");
+  poll();
+  deleted_seq().set(seq_);
+  copy("gone");
+  poll();
+  EXPECT_EQ(clips().size(), 1u);  // within 1 s of the last text event
+  clock_.advance(1s);
+  copy("gone");
+  poll();
+  EXPECT_EQ(clips().size(), 2u);
+}
+
+TEST_F(WatcherTest, OwnTextWriteIsNotCapturedButALaterCopyIs) {
+  ASSERT_TRUE(copy_clip("mine"));
+  wait_for_self_write_to_clear();
+  poll(3);
+  EXPECT_TRUE(clips().empty());
+  EXPECT_EQ(written_text().get(), "");  // the write was recognised
+  clock_.advance(1100ms);
+  copy("mine");  // the user copies it in another application
+  poll();
+  EXPECT_EQ(clip_texts(), std::vector<std::string>{"mine"});
+}
+
+TEST_F(WatcherTest, OwnImageWriteIsNotCaptured) {
+  const auto image = pattern_image(5, 5);
+  auto url = image_to_png_data_url(image);
+  ASSERT_TRUE(url);
+  ASSERT_TRUE(copy_clip(*url));
+  wait_for_self_write_to_clear();
+  EXPECT_EQ(board_.image()->rgba, image.rgba);
+  poll(3);
+  EXPECT_TRUE(clips().empty());
+}
+
+TEST_F(WatcherTest, WatcherWaitsWhileWritesAreInProgress) {
+  paste_in_progress = true;
+  copy("queued text");
+  poll(3);
+  EXPECT_TRUE(clips().empty());
+  EXPECT_NE(last_seen_seq().get(), seq_);  // recognised after the paste, not skipped
+  paste_in_progress = false;
+  poll();
+  EXPECT_EQ(clips().size(), 1u);
+}
+
+TEST_F(WatcherTest, ImageFileNameIsHeldForTheRunWindow) {
+  copy("Screenshot 2024.png");
+  poll();
+  EXPECT_TRUE(clips().empty());
+  clock_.advance(500ms);
+  poll();
+  EXPECT_TRUE(clips().empty());
+  clock_.advance(400ms);  // 900 ms since the run began, plus the polls' own time
+  poll();
+  EXPECT_EQ(clip_texts(), std::vector<std::string>{"Screenshot 2024.png"});
+}
+
+TEST_F(WatcherTest, FailedConversionIsRetriedAtTheNextPoll) {
+  platform::RgbaImage broken = pattern_image(4, 4);
+  broken.rgba.resize(10);  // fewer bytes than 4 x 4 pixels
+  copy(std::nullopt, broken);
+  clock_.clear_sleeps();
+  poll();
+  const auto sleeps = clock_.sleeps();  // the text reader's ladder, then these
+  ASSERT_GE(sleeps.size(), 2u);
+  EXPECT_EQ(sleeps[sleeps.size() - 2], 50ms);
+  EXPECT_EQ(sleeps.back(), 100ms);
+  EXPECT_NE(last_seen_seq().get(), seq_);
+  board_.hold(std::nullopt, pattern_image(4, 4));  // the same number, now readable
+  poll();
+  EXPECT_EQ(clips().size(), 1u);
+}
+
+TEST_F(WatcherTest, FailedInsertLosesOnlyThatClip) {
+  sqlite3_exec(db_->conn,
+               "CREATE TRIGGER refuse BEFORE INSERT ON clips WHEN NEW.content = 'boom' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+               nullptr, nullptr, nullptr);
+  copy("boom");
+  poll();
+  EXPECT_TRUE(clips().empty());
+  EXPECT_EQ(clips_changed(), 0u);
+  EXPECT_TRUE(enqueued_.empty());
+  EXPECT_EQ(last_seen_seq().get(), seq_);
+  copy("next");
+  poll();
+  EXPECT_EQ(clip_texts(), std::vector<std::string>{"next"});
+}
+
+TEST_F(WatcherTest, CopiesWhilePausedAreNeverStored) {
+  ASSERT_TRUE(set_clipboard_paused(app_, db_, true));
+  copy("secret plan");
+  poll(3);
+  ASSERT_TRUE(set_clipboard_paused(app_, db_, false));
+  poll(3);
+  EXPECT_TRUE(clips().empty());
+  clock_.advance(2s);
+  copy("after resume");
+  poll();
+  EXPECT_EQ(clip_texts(), std::vector<std::string>{"after resume"});
+}
+
+TEST_F(WatcherTest, PasswordManagerSecretIsNeverStoredOrQueued) {
+  board_.set_hidden(true);
+  copy("hunter2");
+  poll(3);
+  EXPECT_TRUE(clips().empty());
+  EXPECT_TRUE(enqueued_.empty());
+  EXPECT_NE(last_seen_text().get(), "hunter2");
+  board_.set_hidden(false);
+  copy("visible");
+  poll();
+  EXPECT_EQ(clip_texts(), std::vector<std::string>{"visible"});
+}
+
+}  // namespace
+}  // namespace corvane::clipboard
