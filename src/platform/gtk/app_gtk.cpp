@@ -127,6 +127,8 @@ Status run_app(AppBuilder builder, AppContext context) {
   WebKitWebContext* web = create_web_context(ctx->assets, automation);
   WebKitWebView* first = nullptr;
   std::vector<std::pair<const WindowDefinition*, std::shared_ptr<GtkWebWindow>>> created;
+  WebKitWebView* leader = nullptr;  // the first shown window loads at once
+  std::vector<PendingPage> hidden_pages;
   for (auto& def : ctx->config.windows) {
     if (!def.create) continue;
     WebKitUserContentManager* content = create_content_manager(def.label, page_scripts);
@@ -134,9 +136,18 @@ Status run_app(AppBuilder builder, AppContext context) {
     g_object_unref(content);
     if (!first) first = view;
     auto w = create_window(def, view);
-    webkit_web_view_load_uri(view, page_url(def.route).c_str());
+    if (def.visible && !leader) {
+      leader = view;
+      webkit_web_view_load_uri(view, page_url(def.route).c_str());
+    } else {
+      hidden_pages.push_back({view, page_url(def.route)});
+    }
     created.emplace_back(&def, w);
   }
+  if (leader)
+    load_after(leader, std::move(hidden_pages));
+  else
+    for (auto& p : hidden_pages) webkit_web_view_load_uri(p.view, p.url.c_str());
   if (automation && first) enable_automation(web, first, ctx->package_info);
   for (auto& [def, w] : created) {
     if (!def->visible) continue;

@@ -81,6 +81,11 @@ struct WindowSignals {
     if (auto w = from(data)) w->apply_input_shape();
   }
 
+  // The page (window.close()) or an automation session asks to close.
+  static void on_view_close(WebKitWebView*, gpointer data) {
+    if (auto w = from(data)) w->request_close();
+  }
+
   static void on_destroy(GtkWidget*, gpointer data) {
     auto w = from(data);
     if (!w) return;
@@ -438,6 +443,7 @@ std::shared_ptr<GtkWebWindow> create_window(const WindowDefinition& def, WebKitW
   WindowSignals::connect(*w, win, "window-state-event", G_CALLBACK(WindowSignals::on_state));
   WindowSignals::connect(*w, win, "map", G_CALLBACK(WindowSignals::on_map));
   WindowSignals::connect(*w, win, "destroy", G_CALLBACK(WindowSignals::on_destroy));
+  WindowSignals::connect(*w, view, "close", G_CALLBACK(WindowSignals::on_view_close));
   if (!def.drag_drop) {
     WindowSignals::connect(*w, view, "drag-motion", G_CALLBACK(WindowSignals::on_drag_motion));
     WindowSignals::connect(*w, view, "drag-drop", G_CALLBACK(WindowSignals::on_drag_drop));
