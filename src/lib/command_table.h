@@ -28,6 +28,9 @@ struct CommandSpec {
 std::vector<CommandSpec> clip_commands();
 std::vector<CommandSpec> clipboard_commands();
 std::vector<CommandSpec> update_commands();
+std::vector<CommandSpec> queue_commands();
+std::vector<CommandSpec> window_commands();
+std::vector<CommandSpec> shortcut_commands();
 
 const std::vector<CommandSpec>& command_table();
 // Exact, case-sensitive lookup; nothing for a name outside the table.
