@@ -11,5 +11,4 @@ describe('error page', () => {
 		expect(container.querySelector('h1')?.textContent).toBe('404');
 		expect(container.querySelector('h1 + p')?.textContent).toBe('Not Found');
 	});
-
 });
