@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "lib/app_context.h"
+#include "lib/program.h"
 #include "platform/assets/assets.h"
 #include "platform/gtk/app_gtk.h"
 #include "platform/opener_script.h"
@@ -59,7 +60,7 @@ void run(Hooks hooks) {
 
 void process_main(int argc, char** argv) {
   platform::gtk::set_process_args(argc, argv);
-  run();
+  run(program_hooks());
 }
 
 }  // namespace corvane::lib

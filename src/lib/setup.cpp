@@ -73,7 +73,7 @@ Status setup_app(platform::App& app, const SetupHooks& hooks) {
   }
 
   if (auto popup = platform::window("popup")) popup->set_ignore_cursor_events(true);
-  if (hooks.register_shortcuts) hooks.register_shortcuts(app);
+  if (hooks.register_shortcuts) hooks.register_shortcuts(app, db);
   if (hooks.start_update_task) hooks.start_update_task(app);
 
   platform::TrayIconOptions tray;

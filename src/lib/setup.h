@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "database/db_handle.h"
 #include "platform/app.h"
 #include "platform/result.h"
 #include "platform/tray.h"
@@ -11,7 +12,7 @@ namespace corvane::lib {
 
 // What the set-up step calls that belongs to other parts of the program.
 struct SetupHooks {
-  std::function<void(platform::App&)> register_shortcuts;
+  std::function<void(platform::App&, const database::DbHandle&)> register_shortcuts;
   std::function<void(platform::App&)> start_update_task;
   platform::TrayHandler tray_handler;
 };
