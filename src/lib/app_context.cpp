@@ -1,5 +1,7 @@
 #include "lib/app_context.h"
 
+#include "platform/updater/settings.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -106,7 +108,8 @@ platform::AppContext build_app_context(platform::AssetSource assets) {
   c.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                     "icons/icon.icns", "icons/icon.ico",    "icons/icon.png"};
   c.csp = std::nullopt;
-  platform::UpdaterSettings updater{{kUpdateEndpoint}, kUpdatePubkey, "passive"};
+  const auto built = platform::updater::compiled_updater_settings();
+  platform::UpdaterSettings updater{built.endpoints, built.pubkey, built.windows_install_mode};
   c.plugins = {{"updater", updater.to_json()}};
 
   auto version = platform::parse_semver("2.2.1");

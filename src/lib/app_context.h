@@ -8,10 +8,6 @@
 
 namespace corvane::lib {
 
-// Placeholders until the build supplies the update site and its key.
-inline constexpr const char* kUpdateEndpoint = "https://updates.example.invalid/updater.json";
-inline constexpr const char* kUpdatePubkey = "";
-
 platform::AppContext build_app_context(platform::AssetSource assets);
 
 // The application icon at 32 x 32: a rounded square, RGBA.
