@@ -99,6 +99,9 @@ Status run_app(AppBuilder builder, AppContext context) {
   char** argv = saved_argv;
   if (!gtk_init_check(argc ? &argc : nullptr, argv ? &argv : nullptr))
     return Status::fail("cannot open the display");
+  // This thread is the UI thread from now on, also before the loop runs, so
+  // work for it started during set-up is done here rather than queued.
+  g_main_context_acquire(nullptr);
 
   install_clipboard();
   install_folders();
@@ -117,8 +120,16 @@ Status run_app(AppBuilder builder, AppContext context) {
   for (auto& h : builder.window_event_handlers) add_window_event_handler(std::move(h));
   set_command_handler(std::move(builder.command_handler));
   FrameworkInfo info{ctx->config.product_name, app->app_version, ctx->config.identifier};
-  set_bridge_router(
-      [ctx, info](CommandCall call) { route_command(std::move(call), ctx->permissions, info); });
+  // Calls that arrive while the set-up step runs (it may iterate the loop)
+  // wait for it: every command finds the set-up done.
+  static bool set_up = false;
+  static std::vector<CommandCall> early_calls;
+  set_bridge_router([ctx, info](CommandCall call) {
+    if (!set_up)
+      early_calls.push_back(std::move(call));
+    else
+      route_command(std::move(call), ctx->permissions, info);
+  });
 
   std::vector<std::string> page_scripts;
   for (auto& p : builder.plugins) page_scripts.push_back(p.page_script);
@@ -163,6 +174,9 @@ Status run_app(AppBuilder builder, AppContext context) {
       _exit(101);
     }
   }
+  set_up = true;
+  for (auto& call : early_calls) route_command(std::move(call), ctx->permissions, info);
+  early_calls.clear();
   gtk_main();
   std::fflush(nullptr);
   _exit(app->exit_code);
