@@ -23,7 +23,7 @@ constexpr char kSecretHint[] = "x-kde-passwordManagerHint";
 
 struct Bytes {
   bool present = false;
-  std::vector<std::uint8_t> data;
+  std::string data;
 };
 
 GtkClipboard* system_clipboard() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
@@ -44,7 +44,7 @@ void request_bytes(GdkAtom target, Answer<Bytes> answer) {
         if (length >= 0) {
           const guchar* raw = gtk_selection_data_get_data(data);
           bytes.present = true;
-          bytes.data.assign(raw, raw + length);
+          bytes.data.assign(reinterpret_cast<const char*>(raw), std::size_t(length));
         }
         (*answer)(std::move(bytes));
       },
@@ -78,13 +78,23 @@ struct GtkClipboardFacility final : Clipboard {
   Result<std::string> get_text() override {
     using TextResult = Result<std::string>;
     auto got = await_on_main<TextResult>(kTextTimeout, [](Answer<TextResult> answer) {
-      gtk_clipboard_request_text(
-          system_clipboard(),
-          [](GtkClipboard*, const gchar* text, gpointer user) {
-            std::unique_ptr<Answer<TextResult>> answer(static_cast<Answer<TextResult>*>(user));
-            (*answer)(text ? TextResult::ok(text) : TextResult::fail("no text on the clipboard"));
-          },
-          keep(std::move(answer)));
+      // UTF8_STRING as it is: one copy of a large text and no line-end
+      // rewriting. Other encodings go through GTK's conversions.
+      request_bytes(gdk_atom_intern_static_string("UTF8_STRING"), [answer](Bytes bytes) {
+        while (!bytes.data.empty() && bytes.data.back() == 0) bytes.data.pop_back();
+        if (bytes.present &&
+            g_utf8_validate(bytes.data.data(), gssize(bytes.data.size()), nullptr)) {
+          answer(TextResult::ok(std::move(bytes.data)));
+          return;
+        }
+        gtk_clipboard_request_text(
+            system_clipboard(),
+            [](GtkClipboard*, const gchar* text, gpointer user) {
+              std::unique_ptr<Answer<TextResult>> answer(static_cast<Answer<TextResult>*>(user));
+              (*answer)(text ? TextResult::ok(text) : TextResult::fail("no text on the clipboard"));
+            },
+            keep(std::move(answer)));
+      });
     });
     return got ? std::move(*got) : TextResult::fail("the clipboard did not answer in time");
   }
@@ -93,7 +103,8 @@ struct GtkClipboardFacility final : Clipboard {
     auto got = await_on_main<Bytes>(kImageTimeout, request_best_image);
     if (!got) return Result<RgbaImage>::fail("the clipboard did not answer in time");
     if (!got->present) return Result<RgbaImage>::fail("no image on the clipboard");
-    return decode_clipboard_image(got->data);
+    return decode_clipboard_image(reinterpret_cast<const std::uint8_t*>(got->data.data()),
+                                  got->data.size());
   }
 
   Status set_text(const std::string& text) override {
@@ -136,7 +147,7 @@ struct GtkClipboardFacility final : Clipboard {
       request_bytes(gdk_atom_intern_static_string(kSecretHint), std::move(answer));
     });
     if (!got || !got->present) return false;
-    std::string hint(got->data.begin(), got->data.end());
+    std::string& hint = got->data;
     while (!hint.empty() && (hint.back() == '\0' || hint.back() == '\n')) hint.pop_back();
     return hint == "secret";
   }
@@ -152,6 +163,8 @@ void install_clipboard() {
                      if (facility.sequence.fetch_add(1) + 1 == 0) facility.sequence.store(1);
                    }),
                    nullptr);
+  // The server must know we watch the owner before the next change happens.
+  gdk_display_flush(gdk_display_get_default());
   set_clipboard(&facility);
 }
 

@@ -5,43 +5,44 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace corvane::platform::gtk {
 namespace {
 
 using ImageResult = Result<RgbaImage>;
 
-bool is_png(const std::vector<std::uint8_t>& b) {
+bool is_png(const std::uint8_t* data, std::size_t size) {
   static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
+  return size >= 8 && std::memcmp(data, sig, 8) == 0;
 }
 
-ImageResult decode_png(const std::vector<std::uint8_t>& bytes) {
+ImageResult decode_png(const std::uint8_t* data, std::size_t size) {
   std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), spng_ctx_free);
   if (!ctx) return ImageResult::fail("out of memory");
   // Clipboard images may be large; keep only a sane upper bound.
   spng_set_image_limits(ctx.get(), 1u << 16, 1u << 16);
   spng_set_chunk_limits(ctx.get(), 64u << 20, 512u << 20);
-  spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+  spng_set_png_buffer(ctx.get(), data, size);
   spng_ihdr ihdr{};
   if (int e = spng_get_ihdr(ctx.get(), &ihdr)) return ImageResult::fail(spng_strerror(e));
-  std::size_t size = 0;
-  if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size))
+  std::size_t out_size = 0;
+  if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &out_size))
     return ImageResult::fail(spng_strerror(e));
   RgbaImage image;
   image.width = ihdr.width;
   image.height = ihdr.height;
-  image.rgba.resize(size);
-  if (int e =
-          spng_decode_image(ctx.get(), image.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
+  image.rgba.resize(out_size);
+  if (int e = spng_decode_image(ctx.get(), image.rgba.data(), out_size, SPNG_FMT_RGBA8,
+                                SPNG_DECODE_TRNS))
     return ImageResult::fail(spng_strerror(e));
   return ImageResult::ok(std::move(image));
 }
 
-ImageResult decode_with_pixbuf(const std::vector<std::uint8_t>& bytes) {
+ImageResult decode_with_pixbuf(const std::uint8_t* data, std::size_t size) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
   GError* error = nullptr;
-  bool ok = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error) &&
+  bool ok = gdk_pixbuf_loader_write(loader, data, size, &error) &&
             gdk_pixbuf_loader_close(loader, &error);
   GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
   if (!pixbuf) {
@@ -74,9 +75,9 @@ ImageResult decode_with_pixbuf(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-Result<RgbaImage> decode_clipboard_image(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.empty()) return ImageResult::fail("empty image data");
-  return is_png(bytes) ? decode_png(bytes) : decode_with_pixbuf(bytes);
+Result<RgbaImage> decode_clipboard_image(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return ImageResult::fail("empty image data");
+  return is_png(data, size) ? decode_png(data, size) : decode_with_pixbuf(data, size);
 }
 
 }  // namespace corvane::platform::gtk

@@ -137,7 +137,8 @@ TEST(X11Clipboard, WhatWeSetIsReadBackByAnotherClient) {
   EXPECT_NE(targets.find("image/png"), std::string::npos) << targets;
   EXPECT_NE(targets.find("image/bmp"), std::string::npos) << targets;
   std::string png = xclip_paste("image/png");
-  auto decoded = platform::gtk::decode_clipboard_image({png.begin(), png.end()});
+  auto decoded = platform::gtk::decode_clipboard_image(
+      reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
   ASSERT_TRUE(decoded) << decoded.error;
   EXPECT_EQ(decoded->width, 64u);
   EXPECT_EQ(decoded->height, 48u);
