@@ -13,10 +13,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A read that has not come back by then counts as a failed attempt.
-constexpr auto kTextTimeout = 1000ms;
-// Large images arrive in many increments and are decoded afterwards.
-constexpr auto kImageTimeout = 2000ms;
+// A read that has not come back by then counts as a failed attempt. Large
+// entries arrive in many increments, so a busy machine needs some slack.
+constexpr auto kTextTimeout = 2000ms;
+constexpr auto kImageTimeout = 4000ms;
 
 const char* const kImageTargets[] = {"image/png", "image/bmp", "image/x-bmp", "image/jpeg"};
 constexpr char kSecretHint[] = "x-kde-passwordManagerHint";

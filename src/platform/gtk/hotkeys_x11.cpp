@@ -130,9 +130,9 @@ void unregister_on_main() {
 
 struct X11Hotkeys final : Hotkeys {
   Status register_hotkey(const Hotkey& hotkey, HotkeyHandler handler) override {
-    auto status = std::make_shared<Status>(
-        Status::fail("Failed to register hotkey " + hotkey_text(hotkey) + ": timed out"));
-    run_on_main([=] { *status = register_on_main(hotkey, handler); }, 1000ms);
+    auto status = std::make_shared<Status>();
+    if (!run_on_main([=] { *status = register_on_main(hotkey, handler); }, 1000ms))
+      return Status::fail("Failed to register hotkey " + hotkey_text(hotkey) + ": timed out");
     return *status;
   }
   Status unregister_all() override {

@@ -69,8 +69,9 @@ Status send_on_main(const std::vector<KeyRecord>& batch) {
 
 struct XTestKeys final : SyntheticKeys {
   Status send(const std::vector<KeyRecord>& batch) override {
-    auto status = std::make_shared<Status>(Status::fail("synthetic input timed out"));
-    run_on_main([=] { *status = send_on_main(batch); }, 1000ms);
+    auto status = std::make_shared<Status>();
+    if (!run_on_main([=] { *status = send_on_main(batch); }, 1000ms))
+      return Status::fail("synthetic input timed out");
     return *status;
   }
 };

@@ -47,9 +47,9 @@ std::vector<Monitor> list_on_main() {
 // Runs a query on the main thread; fails when it does not come back in time.
 template <class T>
 Result<T> query(std::function<Result<T>()> fn) {
-  auto out = std::make_shared<Result<T>>(Result<T>::fail("display query timed out"));
   auto done = std::make_shared<Result<T>>();
-  if (!run_on_main([fn, done] { *done = fn(); }, 1000ms)) return *out;
+  if (!run_on_main([fn, done] { *done = fn(); }, 1000ms))
+    return Result<T>::fail("display query timed out");
   return *done;
 }
 

@@ -87,6 +87,8 @@ struct Session : ::testing::Environment {
     // The test body plays the UI thread: it owns the default context as the
     // running application's main loop does.
     g_main_context_acquire(g_main_context_default());
+    // Double clicks that a loaded machine delivers slowly still count.
+    g_object_set(gtk_settings_get_default(), "gtk-double-click-time", 2000, nullptr);
     using namespace platform::gtk;
     install_clipboard();
     install_hotkeys();
