@@ -101,6 +101,9 @@ void add_script(WebKitUserContentManager* m, const std::string& source) {
   webkit_user_script_unref(s);
 }
 
+constexpr guint kAfterLeaderMs = 400;
+constexpr guint kGraceMs = 2000;
+
 struct Deferred {
   std::vector<PendingPage> pages;
   gulong handler = 0;
@@ -115,8 +118,16 @@ void load_deferred(Deferred* d) {
   delete d;
 }
 
+gboolean on_grace_over(gpointer data);
+
+// The loaded page still imports and renders its modules: give it a moment.
 void on_leader_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_FINISHED) load_deferred(static_cast<Deferred*>(data));
+  auto* d = static_cast<Deferred*>(data);
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handler_disconnect(d->leader, d->handler);
+  d->handler = 0;
+  g_source_remove(d->timer);
+  d->timer = g_timeout_add(kAfterLeaderMs, on_grace_over, d);
 }
 
 gboolean on_grace_over(gpointer data) {
@@ -131,7 +142,7 @@ gboolean on_grace_over(gpointer data) {
 void load_after(WebKitWebView* leader, std::vector<PendingPage> pages) {
   auto* d = new Deferred{std::move(pages), 0, 0, leader};
   d->handler = g_signal_connect(leader, "load-changed", G_CALLBACK(on_leader_load), d);
-  d->timer = g_timeout_add(1500, on_grace_over, d);
+  d->timer = g_timeout_add(kGraceMs, on_grace_over, d);
 }
 
 std::string page_url(std::string_view route) {
