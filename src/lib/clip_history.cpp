@@ -7,6 +7,7 @@
 #include "clipboard/watcher_memory.h"
 #include "database/clip_queries.h"
 #include "database/clip_updates.h"
+#include "notch/thumbnails.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 
@@ -78,6 +79,7 @@ Status update_clip_category(platform::App& app, const database::DbHandle& db, st
 Status delete_clip(platform::App& app, const database::DbHandle& db, std::int64_t id) {
   Status s = locked(db, [&](sqlite3* c) { return database::db_delete_clip(c, id); });
   if (!s) return s;
+  notch::forget_thumbnail(id);
   auto& board = platform::clipboard();
   if (std::uint32_t seq = board.sequence_number(); seq != 0) clipboard::deleted_seq().set(seq);
   if (auto image = board.get_image())
@@ -89,6 +91,7 @@ Status delete_clip(platform::App& app, const database::DbHandle& db, std::int64_
 Status clear_all_clips(platform::App& app, const database::DbHandle& db) {
   Status s = locked(db, database::db_clear_clips);
   if (!s) return s;
+  notch::forget_all_thumbnails();
   clipboard::last_seen_text().set({});
   clipboard::last_seen_image_hash().set(0);
   clipboard::written_text().set({});

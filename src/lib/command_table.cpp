@@ -8,7 +8,7 @@ const std::vector<CommandSpec>& command_table() {
   static const std::vector<CommandSpec> table = [] {
     std::vector<CommandSpec> all;
     for (auto group : {clip_commands, clipboard_commands, update_commands, queue_commands,
-                       window_commands, shortcut_commands}) {
+                       window_commands, shortcut_commands, notch_commands}) {
       for (CommandSpec& spec : group()) all.push_back(std::move(spec));
     }
     return all;

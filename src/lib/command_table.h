@@ -31,6 +31,7 @@ std::vector<CommandSpec> update_commands();
 std::vector<CommandSpec> queue_commands();
 std::vector<CommandSpec> window_commands();
 std::vector<CommandSpec> shortcut_commands();
+std::vector<CommandSpec> notch_commands();
 
 const std::vector<CommandSpec>& command_table();
 // Exact, case-sensitive lookup; nothing for a name outside the table.

@@ -1,0 +1,36 @@
+#include "notch/queue_view.h"
+
+#include <algorithm>
+
+#include "notch/notch_json.h"
+#include "notch/notch_text.h"
+
+namespace corvane::notch {
+namespace {
+
+template <class Json>
+Json queue_json(const NotchQueue& q) {
+  Json j = Json::object();
+  j["items"] = Json::array();
+  for (const std::string& label : q.items) j["items"].push_back(label);
+  j["len"] = q.len;
+  return j;
+}
+
+}  // namespace
+
+NotchQueue make_notch_queue(std::span<const std::string> queued) {
+  NotchQueue q;
+  for (const std::string& text : queued.first(std::min(queued.size(), kQueueLabelCount)))
+    q.items.push_back(queue_label(text));
+  q.len = queued.size();
+  return q;
+}
+
+std::string notch_queue_to_json(const NotchQueue& queue) {
+  return compact_json(queue_json<nlohmann::ordered_json>(queue));
+}
+
+void to_json(nlohmann::json& j, const NotchQueue& queue) { j = queue_json<nlohmann::json>(queue); }
+
+}  // namespace corvane::notch

@@ -1,0 +1,138 @@
+#include "notch/thumbnails.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "clipboard/data_url.h"
+#include "clipboard/image_codec.h"
+#include "database/clip_queries.h"
+
+namespace corvane::notch {
+namespace {
+
+struct ThumbnailCache {
+  std::mutex lock;
+  std::vector<std::pair<std::int64_t, std::string>> entries;  // oldest first
+  // Moves on at every forget, so a build that read the store before it
+  // does not put a forgotten clip back.
+  std::uint64_t forgets = 0;
+};
+
+ThumbnailCache& thumbnail_cache() {
+  static ThumbnailCache cache;
+  return cache;
+}
+
+void insert_locked(ThumbnailCache& cache, std::int64_t id, const std::string& thumb) {
+  std::erase_if(cache.entries, [id](const auto& e) { return e.first == id; });
+  cache.entries.emplace_back(id, thumb);
+  if (cache.entries.size() > kThumbCacheSize) cache.entries.erase(cache.entries.begin());
+}
+
+std::uint32_t scaled_side(std::uint32_t side, double scale) {
+  auto n = static_cast<std::uint32_t>(std::round(side * scale));
+  return n == 0 ? 1 : n;
+}
+
+// The source rows (or columns) [start, start + count) behind thumbnail
+// index `i` of `thumb`, from a source of `full`.
+std::pair<std::uint64_t, std::uint64_t> source_span(std::uint64_t i, std::uint64_t thumb,
+                                                    std::uint64_t full) {
+  const std::uint64_t start = i * full / thumb;
+  const std::uint64_t end = (i + 1) * full / thumb;
+  return {start, std::max(end, start + 1) - start};
+}
+
+std::optional<std::string> build_thumbnail(const std::string& content) {
+  auto bytes = clipboard::decode_image_data_url(content);
+  if (!bytes) return std::nullopt;
+  auto image = clipboard::decode_image_bytes(*bytes);
+  if (!image || image->width == 0 || image->height == 0) return std::nullopt;
+  auto needed = clipboard::rgba_byte_count(image->width, image->height);
+  if (!needed || image->rgba.size() < *needed) return std::nullopt;
+  auto url = clipboard::image_to_png_data_url(sample_thumbnail(*image));
+  if (!url) return std::nullopt;
+  return std::move(*url);
+}
+
+}  // namespace
+
+ThumbSize thumbnail_size(std::uint32_t width, std::uint32_t height) {
+  double scale = static_cast<double>(kThumbMaxSide) / std::max(width, height);
+  if (scale >= 1.0) scale = 1.0;
+  return {scaled_side(width, scale), scaled_side(height, scale)};
+}
+
+platform::RgbaImage sample_thumbnail(const platform::RgbaImage& source) {
+  const ThumbSize size = thumbnail_size(source.width, source.height);
+  platform::RgbaImage thumb{size.width, size.height, {}};
+  thumb.rgba.resize(std::size_t{size.width} * size.height * 4);
+  std::uint8_t* out = thumb.rgba.data();
+  for (std::uint64_t y = 0; y < size.height; ++y) {
+    const auto [y0, rows] = source_span(y, size.height, source.height);
+    for (std::uint64_t x = 0; x < size.width; ++x) {
+      const auto [x0, cols] = source_span(x, size.width, source.width);
+      unsigned sum[4] = {0, 0, 0, 0};
+      for (std::uint64_t k = 0; k < 4; ++k) {
+        const std::uint64_t row = y0 + k * rows / 4;
+        for (std::uint64_t j = 0; j < 4; ++j) {
+          const std::uint64_t col = x0 + j * cols / 4;
+          const std::uint8_t* px = source.rgba.data() + (row * source.width + col) * 4;
+          for (int c = 0; c < 4; ++c) sum[c] += px[c];
+        }
+      }
+      for (int c = 0; c < 4; ++c) *out++ = static_cast<std::uint8_t>(sum[c] / 16);
+    }
+  }
+  return thumb;
+}
+
+std::optional<std::string> get_notch_thumb(const database::DbHandle& db, std::int64_t id) {
+  auto& cache = thumbnail_cache();
+  std::uint64_t forgets_before = 0;
+  {
+    std::lock_guard lock(cache.lock);
+    for (const auto& [entry_id, thumb] : cache.entries) {
+      if (entry_id == id) return thumb;
+    }
+    forgets_before = cache.forgets;
+  }
+  Result<std::string> content;
+  {
+    std::lock_guard lock(db->lock);
+    content = database::db_get_clip_content(db->conn, id);
+  }
+  if (!content) return std::nullopt;
+  auto thumb = build_thumbnail(*content);
+  if (!thumb) return std::nullopt;
+  {
+    std::lock_guard lock(cache.lock);
+    if (cache.forgets == forgets_before) insert_locked(cache, id, *thumb);
+  }
+  return thumb;
+}
+
+void cache_notch_thumb(std::int64_t id, const std::string& thumb) {
+  auto& cache = thumbnail_cache();
+  std::lock_guard lock(cache.lock);
+  insert_locked(cache, id, thumb);
+}
+
+void forget_thumbnail(std::int64_t id) {
+  auto& cache = thumbnail_cache();
+  std::lock_guard lock(cache.lock);
+  std::erase_if(cache.entries, [id](const auto& e) { return e.first == id; });
+  ++cache.forgets;
+}
+
+void forget_all_thumbnails() {
+  auto& cache = thumbnail_cache();
+  std::lock_guard lock(cache.lock);
+  cache.entries.clear();
+  ++cache.forgets;
+}
+
+}  // namespace corvane::notch

@@ -1,0 +1,48 @@
+#include "notch/notch_fixture.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "clipboard/watcher_memory.h"
+#include "notch/thumbnails.h"
+#include "platform/app.h"
+#include "platform/clipboard.h"
+#include "platform/window.h"
+
+namespace corvane::notch::testing {
+
+void NotchTest::SetUp() {
+  const char* tz = std::getenv("TZ");
+  saved_tz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
+  setenv("TZ", kZone, 1);
+  tzset();
+  StoreTest::SetUp();
+  open_store();
+  handle = database::make_db_handle(db);
+  platform::set_app(&app);
+  platform::set_clipboard(&board);
+  platform::clear_windows();
+  clipboard::paused_flag = false;
+  forget_all_thumbnails();
+}
+
+void NotchTest::TearDown() {
+  platform::clear_windows();
+  platform::set_clipboard(nullptr);
+  platform::set_app(nullptr);
+  StoreTest::TearDown();
+  if (saved_tz_) {
+    setenv("TZ", saved_tz_->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+void NotchTest::set_now(std::int64_t unix_seconds) { clock.unix_ms = unix_seconds * 1000; }
+
+int NotchTest::clips_changed_count() {
+  return static_cast<int>(app.events_named("clips-changed").size());
+}
+
+}  // namespace corvane::notch::testing

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "clipboard/base64.h"
+#include "clipboard/data_url.h"
+#include "clipboard/image_codec.h"
+#include "clipboard/test_images.h"
+#include "lib/clip_history.h"
+#include "notch/notch_fixture.h"
+#include "notch/thumbnails.h"
+
+namespace corvane::notch::testing {
+namespace {
+
+platform::RgbaImage solid(std::uint32_t w, std::uint32_t h) {
+  platform::RgbaImage image{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 200)};
+  return image;
+}
+
+std::string png_url(const platform::RgbaImage& image) {
+  auto url = clipboard::image_to_png_data_url(image);
+  EXPECT_TRUE(url) << url.error;
+  return url ? *url : std::string{};
+}
+
+platform::RgbaImage decode_thumb(const std::string& url) {
+  auto bytes = clipboard::decode_image_data_url(url);
+  EXPECT_TRUE(bytes) << bytes.error;
+  auto image = clipboard::decode_image_bytes(*bytes);
+  EXPECT_TRUE(image) << image.error;
+  return image ? *image : platform::RgbaImage{};
+}
+
+TEST(ThumbnailSizeTest, LongerSideAtMost192RoundedHalfAwayFromZero) {
+  struct Case {
+    std::uint32_t w, h;
+    ThumbSize want;
+  };
+  const Case cases[] = {
+      {1920, 1080, {192, 108}}, {1080, 1920, {108, 192}}, {500, 333, {192, 128}},
+      {384, 5, {192, 3}},       {640, 5, {192, 2}},       {1000, 1, {192, 1}},
+      {1, 1000, {1, 192}},      {191, 50, {191, 50}},     {192, 192, {192, 192}},
+      {193, 193, {192, 192}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    EXPECT_EQ(thumbnail_size(c.w, c.h), c.want);
+  }
+}
+
+TEST(ThumbnailSamplingTest, BoxMeansRoundDownAndAlphaIsNotAWeight) {
+  // 384 x 384 halves: each thumbnail pixel is the mean of a 2 x 2 block.
+  platform::RgbaImage image = solid(384, 384);
+  auto px = [&](std::uint32_t x, std::uint32_t y) { return &image.rgba[(y * 384 + x) * 4]; };
+  const std::uint8_t reds[4] = {0, 1, 1, 1};
+  const std::uint8_t alphas[4] = {255, 255, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    px(i % 2, i / 2)[0] = reds[i];
+    px(i % 2, i / 2)[3] = alphas[i];
+    px(2 + i % 2, i / 2)[0] = static_cast<std::uint8_t>(10 * i);
+  }
+  auto thumb = sample_thumbnail(image);
+  ASSERT_EQ(thumb.width, 192u);
+  ASSERT_EQ(thumb.height, 192u);
+  EXPECT_EQ(thumb.rgba[0], 0);    // (0 + 1 + 1 + 1) / 4 rounds down
+  EXPECT_EQ(thumb.rgba[3], 127);  // two opaque, two clear
+  EXPECT_EQ(thumb.rgba[4], 15);   // (0 + 10 + 20 + 30) / 4
+  EXPECT_EQ(thumb.rgba[7], 200);
+}
+
+TEST(ThumbnailSamplingTest, SmallImagesKeepEveryPixel) {
+  auto image = clipboard::testing::pattern_image(191, 50);
+  auto thumb = sample_thumbnail(image);
+  EXPECT_EQ(thumb.width, 191u);
+  EXPECT_EQ(thumb.height, 50u);
+  EXPECT_EQ(thumb.rgba, image.rgba);
+}
+
+class ThumbnailTest : public NotchTest {
+ protected:
+  std::int64_t add_image(const std::string& content, std::string_view category = "image") {
+    return add_clip(content, category);
+  }
+  // Makes the store give another picture for `id`, so a served answer shows
+  // whether it came from the cache.
+  void replace_content(std::int64_t id, const std::string& content) {
+    exec("UPDATE clips SET content = ?2 WHERE id = ?1", {id, std::string_view(content)});
+  }
+};
+
+TEST_F(ThumbnailTest, ImageClipsGetPngThumbnails) {
+  const auto pattern = clipboard::testing::pattern_image(40, 30);
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string_view category;
+    ThumbSize size;
+  };
+  const Case cases[] = {
+      {"wide PNG", png_url(solid(384, 5)), "image", {192, 3}},
+      {"tall PNG", png_url(solid(1, 1000)), "image", {1, 192}},
+      {"JPEG under a category of the user's",
+       "data:image/jpeg;base64," + clipboard::base64_encode(clipboard::testing::jpeg_file(pattern)),
+       "photos",
+       {40, 30}},
+      {"BMP with blanks around",
+       "\n data:image/bmp;base64," +
+           clipboard::base64_encode(clipboard::testing::bmp_file(pattern)) + " ",
+       "image",
+       {40, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto thumb = get_notch_thumb(handle, add_image(c.content, c.category));
+    ASSERT_TRUE(thumb);
+    EXPECT_TRUE(thumb->starts_with(clipboard::png_data_url_prefix));
+    auto image = decode_thumb(*thumb);
+    EXPECT_EQ((ThumbSize{image.width, image.height}), c.size);
+  }
+}
+
+TEST_F(ThumbnailTest, NoThumbnailWithoutAReadableImage) {
+  const std::string not_png =
+      "data:image/png;base64," +
+      clipboard::base64_encode(std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'p', 'n', 'g'});
+  const std::string header_only =
+      "data:image/png;base64," +
+      clipboard::base64_encode(clipboard::testing::png_header_only(100000, 100000));
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"plain text", "hello"},
+      {"broken Base64", "data:image/png;base64,@@@"},
+      {"bytes of no image", not_png},
+      {"over the decode limit", header_only},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto id = add_image(c.content);
+    EXPECT_FALSE(get_notch_thumb(handle, id));
+    // Nothing was cached: a readable image under the same id is built.
+    replace_content(id, png_url(solid(2, 2)));
+    EXPECT_TRUE(get_notch_thumb(handle, id));
+  }
+  EXPECT_FALSE(get_notch_thumb(handle, 999999));
+}
+
+TEST_F(ThumbnailTest, TheCacheServesRepeatsAndKeeps24) {
+  const auto first = add_image(png_url(solid(10, 10)));
+  const auto thumb = get_notch_thumb(handle, first);
+  ASSERT_TRUE(thumb);
+  replace_content(first, png_url(solid(20, 20)));
+  EXPECT_EQ(get_notch_thumb(handle, first), thumb);
+
+  for (int i = 0; i < 23; ++i)
+    ASSERT_TRUE(get_notch_thumb(handle, add_image(png_url(solid(3, 3)))));
+  EXPECT_EQ(get_notch_thumb(handle, first), thumb);  // 24 entries: still there
+
+  ASSERT_TRUE(get_notch_thumb(handle, add_image(png_url(solid(3, 3)))));
+  auto rebuilt = get_notch_thumb(handle, first);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_EQ(decode_thumb(*rebuilt).width, 20u);
+}
+
+TEST_F(ThumbnailTest, ADeletedClipOrAClearedHistoryIsNoLongerServed) {
+  const auto a = add_image(png_url(solid(5, 5)));
+  const auto b = add_image(png_url(solid(6, 6)));
+  ASSERT_TRUE(get_notch_thumb(handle, a));
+  ASSERT_TRUE(get_notch_thumb(handle, b));
+
+  ASSERT_TRUE(lib::delete_clip(app, handle, a));
+  EXPECT_FALSE(get_notch_thumb(handle, a));
+  EXPECT_TRUE(get_notch_thumb(handle, b));
+
+  ASSERT_TRUE(lib::clear_all_clips(app, handle));
+  EXPECT_FALSE(get_notch_thumb(handle, b));
+}
+
+}  // namespace
+}  // namespace corvane::notch::testing
