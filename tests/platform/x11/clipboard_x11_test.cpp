@@ -129,6 +129,8 @@ TEST(X11Clipboard, FallsBackToBmp) {
 TEST(X11Clipboard, WhatWeSetIsReadBackByAnotherClient) {
   ASSERT_TRUE(clipboard().set_text(kUnicode));
   EXPECT_EQ(xclip_paste("UTF8_STRING"), kUnicode);
+  EXPECT_EQ(clipboard().get_text().value, kUnicode);  // we read our own entry too
+  EXPECT_FALSE(clipboard().is_hidden());
 
   RgbaImage image = noise_image(64, 48);
   image.rgba[3] = 0;  // a transparent pixel keeps its colour bytes
@@ -143,6 +145,9 @@ TEST(X11Clipboard, WhatWeSetIsReadBackByAnotherClient) {
   EXPECT_EQ(decoded->width, 64u);
   EXPECT_EQ(decoded->height, 48u);
   EXPECT_EQ(decoded->rgba, image.rgba);
+  auto own = clipboard().get_image();
+  ASSERT_TRUE(own) << own.error;
+  EXPECT_EQ(own->rgba, image.rgba);
 
   RgbaImage short_of_bytes{10, 10, std::vector<std::uint8_t>(399)};
   EXPECT_FALSE(clipboard().set_image(short_of_bytes));
