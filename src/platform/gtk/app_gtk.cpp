@@ -40,6 +40,7 @@ std::string event_script(std::string_view event, const nlohmann::json& payload) 
 struct GtkApp final : App {
   std::string app_version;
   int exit_code = 0;
+  bool exit_requested = false;
 
   void emit(std::string_view event, const nlohmann::json& payload) override {
     std::string script = event_script(event, payload);
@@ -64,7 +65,8 @@ struct GtkApp final : App {
   void exit(int code) override {
     post_to_main([this, code] {
       exit_code = code;
-      gtk_main_quit();
+      exit_requested = true;
+      if (gtk_main_level() > 0) gtk_main_quit();  // else the loop is not entered
     });
   }
 
@@ -177,7 +179,7 @@ Status run_app(AppBuilder builder, AppContext context) {
   set_up = true;
   for (auto& call : early_calls) route_command(std::move(call), ctx->permissions, info);
   early_calls.clear();
-  gtk_main();
+  if (!app->exit_requested) gtk_main();
   std::fflush(nullptr);
   _exit(app->exit_code);
 }
