@@ -28,6 +28,7 @@ export function sql(file, query) {
   const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', file, query], {
     timeout: 30000,
     maxBuffer: 64 << 20,
+    stdio: ['ignore', 'pipe', 'pipe'],
   }).toString();
   return out.trim() ? JSON.parse(out) : [];
 }
