@@ -57,10 +57,32 @@ function kill(child, signal = 'SIGTERM') {
   try { process.kill(-child.pid, signal); } catch {}
 }
 
-// Everything a test needs; `close()` tears it all down, also after failures.
-export async function startProgram() {
-  const binary = process.env.CORVANE_BIN;
-  if (!binary || !fs.existsSync(binary)) throw new Error('CORVANE_BIN must name the built program');
+// Processes below `pid`, with their command names.
+export function descendants(pid) {
+  const children = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const comm = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push({ pid: Number(d), comm });
+    } catch {}
+  }
+  const out = [];
+  for (const queue = [pid]; queue.length;) {
+    for (const c of children.get(queue.shift()) ?? []) {
+      out.push(c);
+      queue.push(c.pid);
+    }
+  }
+  return out;
+}
+
+// A private desktop: Xvfb (-noreset), openbox and temporary XDG folders.
+// `start` runs a program there; `close()` ends everything it started.
+export async function startDesktop() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
   const dirs = {};
   for (const d of ['data', 'config', 'cache', 'runtime', 'home']) {
@@ -86,12 +108,7 @@ export async function startProgram() {
     children.push(c);
     return c;
   };
-  let session = null;
   const close = async () => {
-    if (session) {
-      await Promise.race([session.quit().catch(() => {}), deadline(3000)]);
-      session = null;
-    }
     for (const c of children.reverse()) kill(c);
     await sleep(200);
     for (const c of children) kill(c, 'SIGKILL');
@@ -106,8 +123,35 @@ export async function startProgram() {
         return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env }).includes('window id');
       } catch { return false; }
     });
+  } catch (e) {
+    await close();
+    throw e;
+  }
+  return { env, display, start, close, sleep, waitFor };
+}
+
+export function programBinary() {
+  const binary = process.env.CORVANE_BIN;
+  if (!binary || !fs.existsSync(binary)) throw new Error('CORVANE_BIN must name the built program');
+  return binary;
+}
+
+// The program on a private desktop, driven through a WebDriver session;
+// `close()` tears it all down, also after failures.
+export async function startProgram() {
+  const binary = programBinary();
+  const desktop = await startDesktop();
+  let session = null;
+  const close = async () => {
+    if (session) {
+      await Promise.race([session.quit().catch(() => {}), deadline(3000)]);
+      session = null;
+    }
+    await desktop.close();
+  };
+  try {
     const port = await freePort();
-    const driver = start('WebKitWebDriver', [`--port=${port}`]);
+    const driver = desktop.start('WebKitWebDriver', [`--port=${port}`]);
     await waitFor('WebKitWebDriver', () => portOpen(port));
     session = await Promise.race([
       new Builder()
@@ -124,7 +168,7 @@ export async function startProgram() {
     await close();
     throw e;
   }
-  return { session, env, display, close, sleep, waitFor };
+  return { ...desktop, session, close };
 }
 
 // Calls a command through the bridge in the current window.

@@ -77,15 +77,34 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHi
   return TRUE;  // no native context menu anywhere
 }
 
-gboolean reload_view(gpointer view) {
-  webkit_web_view_reload(WEBKIT_WEB_VIEW(view));
-  g_object_unref(view);
+std::vector<WebKitWebView*>& all_views() {
+  static auto* v = new std::vector<WebKitWebView*>;  // creation order; the first owns the process
+  return *v;
+}
+
+bool recovering = false;
+
+gboolean reload_all(gpointer) {
+  recovering = false;
+  auto& views = all_views();
+  if (views.empty()) return G_SOURCE_REMOVE;
+  // The first view starts the new web process; the others follow once it has
+  // loaded, so they can share it again.
+  std::vector<PendingPage> rest;
+  for (size_t i = 1; i < views.size(); ++i) {
+    const char* uri = webkit_web_view_get_uri(views[i]);
+    rest.push_back({views[i], uri && is_own_page(uri) ? uri : std::string(kOrigin) + "/"});
+  }
+  webkit_web_view_reload(views[0]);
+  load_after(views[0], std::move(rest));
   return G_SOURCE_REMOVE;
 }
 
-// One crash of the shared web process blanks every window: reload each.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
-  g_idle_add(reload_view, g_object_ref(view));
+// One crash of the shared web process blanks every window: reload them all.
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
+  if (recovering) return;
+  recovering = true;
+  g_idle_add(reload_all, nullptr);
 }
 
 std::string internals_script(std::string_view label) {
@@ -200,6 +219,7 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
+  all_views().push_back(view);
   return view;
 }
 
