@@ -55,3 +55,40 @@ TEST_F(X11SyntheticPaste, PastesWhileTheShortcutIsStillHeld) {
 
 }  // namespace
 }  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// As in the program: a window manager, a quick keystroke of the shortcut,
+// and the paste a little later from the worker thread.
+TEST(X11SyntheticPasteUnderAWindowManager, PastesAfterAQuickShortcut) {
+  Child wm({"openbox", "--sm-disable"});
+  ASSERT_TRUE(pump_until(
+      [] {
+        return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+               std::string::npos;
+      },
+      10s));
+  Child target({helper_path(), "text-field"});
+  ASSERT_EQ(target.wait_line("focused"), "focused");
+  ASSERT_TRUE(platform::clipboard().set_text("after the shortcut"));
+  std::atomic<int> pastes = 0;
+  ASSERT_TRUE(platform::hotkeys().register_hotkey(
+      *platform::parse_hotkey("Control+Shift+KeyV"), [&](platform::HotkeyState s) {
+        if (s != platform::HotkeyState::Pressed) return;
+        std::thread([&] {
+          std::this_thread::sleep_for(100ms);
+          synthetic_keys().send(platform::release_modifiers_batch());
+          std::this_thread::sleep_for(50ms);
+          synthetic_keys().send(platform::paste_chord_batch());
+          ++pastes;
+        }).detach();
+      }));
+  ASSERT_EQ(run({"xdotool", "key", "ctrl+shift+v"}).exit_status, 0);
+  EXPECT_EQ(target.wait_line("text:after the shortcut"), "text:after the shortcut");
+  pump_until([&] { return pastes == 1; });
+  platform::hotkeys().unregister_all();
+}
+
+}  // namespace
+}  // namespace corvane::testing
