@@ -13,6 +13,7 @@ import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { descendants } from '../../tests/e2e/harness.js';
 
 const binary = path.resolve(process.argv[2] ?? 'build/src/corvane');
 const runs = Number(process.argv[3] ?? 3);
@@ -26,22 +27,6 @@ async function until(what, check, ms = 20000) {
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await sleep(10);
   }
-}
-
-function descendants(pid) {
-  const children = new Map();
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(d));
-    } catch {}
-  }
-  const out = [pid];
-  for (let i = 0; i < out.length; i++) out.push(...(children.get(out[i]) ?? []));
-  return out;
 }
 
 function pssKiB(pids) {
@@ -112,7 +97,7 @@ async function once() {
     await until('the first paint', () => painted(env, rect));
     const firstPaintMs = Date.now() - startedAt;
     await sleep(Math.max(0, startedAt + 10000 - Date.now()));
-    const tree = descendants(program.pid);
+    const tree = [program.pid, ...descendants(program.pid).map((c) => c.pid)];
     return { firstPaintMs, pssMiB: pssKiB(tree) / 1024, processes: tree.length };
   } finally {
     for (const c of procs.reverse()) try { process.kill(-c.pid, 'SIGKILL'); } catch {}
