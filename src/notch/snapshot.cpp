@@ -57,14 +57,10 @@ Result<NotchSnapshot> get_notch_snapshot(const database::DbHandle& db) {
   const database::ClipStats stats = database::db_get_clip_stats(db->conn);
   snapshot.total = stats.total;
   snapshot.today = stats.today;
-  {
-    database::Statement st;
-    if (auto s = database::prepare_bound(db->conn, kRecentsSql, {kPreviewChars, kRecentCount}, st);
-        !s) {
-      return Result<NotchSnapshot>::fail(s.error);
-    }
-    snapshot.recents = read_mapped_rows(st.stmt, map_notch_recent_row);
-  }
+  auto recents =
+      list_rows(db->conn, kRecentsSql, {kPreviewChars, kRecentCount}, map_notch_recent_row);
+  if (!recents) return Result<NotchSnapshot>::fail(recents.error);
+  snapshot.recents = std::move(*recents);
   for (std::size_t i = 0; i < snapshot.recents.size(); ++i)
     snapshot.recents[i].position = static_cast<std::int64_t>(i) + 1;
   snapshot.universal_paste = database::db_setting_is_true(db->conn, "universal_paste");

@@ -48,17 +48,11 @@ std::optional<NotchTimer> map_notch_timer_row(sqlite3_stmt* stmt) {
 }
 
 Result<std::vector<NotchTimer>> get_notch_timers(platform::App& app, const database::DbHandle& db) {
-  using R = Result<std::vector<NotchTimer>>;
   std::lock_guard lock(db->lock);
   // The purge reads the clock itself and answers 0 when it failed.
   if (database::db_purge_expired(db->conn) > 0) app.emit("clips-changed", nullptr);
   const std::int64_t listing_time = platform::unix_seconds_now();
-  database::Statement st;
-  if (auto s = database::prepare_bound(db->conn, kTimersSql, {kPreviewChars, listing_time}, st);
-      !s) {
-    return R::fail(s.error);
-  }
-  return R::ok(read_mapped_rows(st.stmt, map_notch_timer_row));
+  return list_rows(db->conn, kTimersSql, {kPreviewChars, listing_time}, map_notch_timer_row);
 }
 
 std::string notch_timer_to_json(const NotchTimer& timer) {
