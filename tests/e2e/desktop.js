@@ -49,8 +49,12 @@ export function frameOf(env, id) {
   return Number(/Parent window id: (0x[0-9a-f]+)/.exec(x(env, 'xwininfo', '-tree', '-id', id))[1]);
 }
 
+// Taps each chord in turn, 150 ms apart.
 export function key(env, ...keys) {
-  x(env, 'xdotool', 'key', '--delay', '150', ...keys);
+  for (const [i, k] of keys.entries()) {
+    if (i) execFileSync('sleep', ['0.15']);
+    x(env, 'xdotool', 'key', k);
+  }
 }
 
 export function copyText(env, text) {
