@@ -51,6 +51,7 @@ struct SniItem {
   RgbaImage argb;
   TrayHandler handler;
   std::chrono::steady_clock::time_point last_activate{};
+  std::string watcher_owner{};  // the watcher instance that has the item
 };
 
 SniItem* current = nullptr;  // main thread only
@@ -136,8 +137,23 @@ bool register_with_watcher(GDBusConnection* bus, const std::string& service) {
 }
 
 // A watcher that starts later (or restarts) is told about the item again.
-void on_watcher_appeared(GDBusConnection* bus, const gchar*, const gchar*, gpointer) {
-  if (current) register_with_watcher(bus, current->service);
+void on_watcher_appeared(GDBusConnection* bus, const gchar*, const gchar* owner, gpointer) {
+  if (!current || current->watcher_owner == owner) return;
+  current->watcher_owner = owner;
+  register_with_watcher(bus, current->service);
+}
+
+std::string name_owner(GDBusConnection* bus, const char* name) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+      g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
+      nullptr);
+  if (!reply) return {};
+  const gchar* owner = nullptr;
+  g_variant_get(reply, "(&s)", &owner);
+  std::string out = owner;
+  g_variant_unref(reply);
+  return out;
 }
 
 bool request_name(GDBusConnection* bus, const std::string& name) {
@@ -189,6 +205,7 @@ Status create_sni_tray(const TrayIconOptions& options, TrayHandler handler) {
     g_object_unref(bus);
     return Status::fail("the StatusNotifierWatcher refused the item");
   }
+  current->watcher_owner = name_owner(bus, kWatcher);
   g_bus_watch_name_on_connection(bus, kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE, on_watcher_appeared,
                                  nullptr, nullptr, nullptr);
   return ok_status();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "dbus_service.h"
 #include "platform/gtk/tray_gtk.h"
 #include "platform/tray.h"
@@ -101,6 +103,7 @@ TEST(StatusNotifierTray, RegistersWithTheWatcherAndTurnsActivationsIntoClicks) {
   DbusService watcher("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kWatcherXml);
   Events events;
   ASSERT_TRUE(platform::tray().create(options(), events.handler()));
+  pump_for(200ms);
   auto calls = watcher.calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].method, "RegisterStatusNotifierItem");
@@ -152,6 +155,19 @@ TEST(StatusNotifierTray, RegistersWithTheWatcherAndTurnsActivationsIntoClicks) {
   g_variant_unref(reply);
   ASSERT_TRUE(pump_until([&] { return events.seen.back().button == MouseButton::Right; }));
   EXPECT_EQ(events.seen.back().position.x, 5);
+}
+
+TEST(StatusNotifierTray, RegistersAgainWithARestartedWatcher) {
+  auto first = std::make_unique<DbusService>("org.kde.StatusNotifierWatcher",
+                                             "/StatusNotifierWatcher", kWatcherXml);
+  Events events;
+  ASSERT_TRUE(platform::tray().create(options(), events.handler()));
+  first.reset();
+  DbusService second("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kWatcherXml);
+  ASSERT_TRUE(pump_until([&] { return !second.calls().empty(); }));
+  pump_for(200ms);
+  ASSERT_EQ(second.calls().size(), 1u);
+  EXPECT_EQ(second.calls()[0].params.rfind("('org.kde.StatusNotifierItem-", 0), 0u);
 }
 
 TEST(StatusNotifierTray, WithoutAWatcherTheXEmbedIconIsUsed) {
