@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gtk/hotkeys_keysyms.h"
 #include "platform/hotkeys.h"
 #include "x_session.h"
 
@@ -87,6 +88,28 @@ TEST_F(X11Hotkeys, SameHotkeyTwiceIsRefused) {
   ASSERT_TRUE(hotkeys().register_hotkey(ctrl_shift_b(), recorder.handler()));
   EXPECT_FALSE(
       hotkeys().register_hotkey(*platform::parse_hotkey("shift+ctrl+b"), recorder.handler()));
+}
+
+}  // namespace
+}  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+TEST(X11HotkeyKeys, EveryKeyCodeHasAnXKeysymAndTheCommonOnesRegister) {
+  for (auto code : platform::hotkey_codes()) {
+    EXPECT_NE(platform::gtk::keysym_for_code(code), NoSymbol) << code;
+    // F13 to F24 and a few others may lack a key on this keyboard map.
+    bool common = !(code.size() == 3 && code[0] == 'F' && code > "F12") &&
+                  code != "IntlBackslash" && code != "NumpadEqual";
+    platform::Hotkey hotkey{platform::kControl | platform::kAlt | platform::kSuper,
+                            std::string(code)};
+    auto status = platform::hotkeys().register_hotkey(hotkey, [](platform::HotkeyState) {});
+    if (common) {
+      EXPECT_TRUE(status) << code << ": " << status.error;
+    }
+  }
+  EXPECT_TRUE(platform::hotkeys().unregister_all());
 }
 
 }  // namespace
