@@ -140,3 +140,34 @@ test('monitors and scale as the pages see them', async () => {
   assert.deepEqual(at.size, { width: 1920, height: 1080 });
   assert.equal((await invoke(t.p.session, 'plugin:window|monitor_from_point', { x: 5000, y: 5 })).value, null);
 });
+
+test('link clicks open http, https, mailto and tel addresses outside, never in the window', async () => {
+  await use('main');
+  const start = await t.p.session.getCurrentUrl();
+  await t.p.session.executeScript(`
+    const h = window.webkit.messageHandlers.corvane;
+    const post = h.postMessage.bind(h);
+    window.__opened = [];
+    h.postMessage = (m) => {
+      if (m && m.cmd === 'plugin:opener|open_url') window.__opened.push(m.args.url);
+      return post(m);
+    };
+    const add = (id, href, target) => {
+      const a = document.createElement('a');
+      a.id = id; a.href = href; a.textContent = id; a.style.display = 'block';
+      if (target) a.target = target;
+      document.body.prepend(a);
+    };
+    add('blank-https', 'https://example.invalid/x', '_blank');
+    add('blank-mailto', 'mailto:someone@example.invalid', '_blank');
+    add('blank-file', 'file:///etc/hostname', '_blank');
+    add('same-window', 'https://example.invalid/y');`);
+  for (const id of ['blank-https', 'blank-mailto', 'blank-file', 'same-window']) {
+    await (await t.p.session.findElement(By.id(id))).click();
+  }
+  await t.p.sleep(500);
+  assert.deepEqual(await t.p.session.executeScript('return window.__opened'),
+    ['https://example.invalid/x', 'mailto:someone@example.invalid']);
+  assert.equal(await t.p.session.getCurrentUrl(), start);
+  assert.equal((await t.p.session.getAllWindowHandles()).length, 4);
+});
