@@ -62,13 +62,7 @@ namespace {
 // As in the program: a window manager, a quick keystroke of the shortcut,
 // and the paste a little later from the worker thread.
 TEST(X11SyntheticPasteUnderAWindowManager, PastesAfterAQuickShortcut) {
-  Child wm({"openbox", "--sm-disable"});
-  ASSERT_TRUE(pump_until(
-      [] {
-        return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-               std::string::npos;
-      },
-      10s));
+  auto wm = start_window_manager();
   Child target({helper_path(), "text-field"});
   ASSERT_EQ(target.wait_line("focused"), "focused");
   ASSERT_TRUE(platform::clipboard().set_text("after the shortcut"));

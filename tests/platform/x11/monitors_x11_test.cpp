@@ -45,14 +45,7 @@ TEST(X11Monitors, PointOnTheFarEdgeIsOutside) {
 }
 
 TEST(X11Monitors, WorkAreaLeavesOutADockUnderAWindowManager) {
-  Child wm({"openbox", "--sm-disable"});
-  // GDK looks for a window manager at most every 15 s: ask only once it runs.
-  ASSERT_TRUE(pump_until(
-      [] {
-        return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-               std::string::npos;
-      },
-      10s));
+  auto wm = start_window_manager();
   Child dock({"trayer", "--SetDockType", "true", "--SetPartialStrut", "true", "--height", "30",
               "--edge", "bottom"});
   EXPECT_TRUE(pump_until(

@@ -99,6 +99,15 @@ GVariant* call_item(GDBusConnection* bus, const std::string& service, const char
   return reply;
 }
 
+// Calls a pointer method of the item; true when it answered.
+bool point_at_item(GDBusConnection* bus, const std::string& service, const char* method, int x,
+                   int y) {
+  GVariant* reply =
+      call_item(bus, service, "org.kde.StatusNotifierItem", method, g_variant_new("(ii)", x, y));
+  if (reply) g_variant_unref(reply);
+  return reply != nullptr;
+}
+
 TEST(StatusNotifierTray, RegistersWithTheWatcherAndTurnsActivationsIntoClicks) {
   DbusService watcher("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", kWatcherXml);
   Events events;
@@ -130,10 +139,7 @@ TEST(StatusNotifierTray, RegistersWithTheWatcherAndTurnsActivationsIntoClicks) {
   g_free(printed);
   g_variant_unref(pixmap);
 
-  GVariant* reply = call_item(watcher.bus, registered, "org.kde.StatusNotifierItem", "Activate",
-                              g_variant_new("(ii)", 1700, 12));
-  ASSERT_TRUE(reply);
-  g_variant_unref(reply);
+  ASSERT_TRUE(point_at_item(watcher.bus, registered, "Activate", 1700, 12));
   ASSERT_TRUE(pump_until([&] { return events.find(TrayEventKind::Click) != nullptr; }));
   const TrayEvent* click = events.find(TrayEventKind::Click);
   EXPECT_EQ(click->button, MouseButton::Left);
@@ -143,16 +149,10 @@ TEST(StatusNotifierTray, RegistersWithTheWatcherAndTurnsActivationsIntoClicks) {
   EXPECT_TRUE(events.find(TrayEventKind::Click, ButtonState::Pressed));
 
   // A second activation right after stands for a double click.
-  reply = call_item(watcher.bus, registered, "org.kde.StatusNotifierItem", "Activate",
-                    g_variant_new("(ii)", 1700, 12));
-  ASSERT_TRUE(reply);
-  g_variant_unref(reply);
+  ASSERT_TRUE(point_at_item(watcher.bus, registered, "Activate", 1700, 12));
   EXPECT_TRUE(pump_until([&] { return events.find(TrayEventKind::DoubleClick) != nullptr; }));
 
-  reply = call_item(watcher.bus, registered, "org.kde.StatusNotifierItem", "ContextMenu",
-                    g_variant_new("(ii)", 5, 6));
-  ASSERT_TRUE(reply);
-  g_variant_unref(reply);
+  ASSERT_TRUE(point_at_item(watcher.bus, registered, "ContextMenu", 5, 6));
   ASSERT_TRUE(pump_until([&] { return events.seen.back().button == MouseButton::Right; }));
   EXPECT_EQ(events.seen.back().position.x, 5);
 }

@@ -238,6 +238,19 @@ std::string Child::wait_line(const std::string& prefix, std::chrono::millisecond
   return found;
 }
 
+std::unique_ptr<Child> start_window_manager() {
+  auto wm = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
+  // GDK looks for a window manager at most every 15 s: ask only once it runs.
+  bool up = pump_until(
+      [] {
+        return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
+               std::string::npos;
+      },
+      10s);
+  EXPECT_TRUE(up) << "openbox did not start";
+  return wm;
+}
+
 std::string helper_path() { return CORVANE_X11_HELPER; }
 
 }  // namespace corvane::testing

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct Child {
   // Waits for a line starting with `prefix`; answers it, or "" on timeout.
   std::string wait_line(const std::string& prefix, std::chrono::milliseconds timeout = 5s);
 };
+
+// Starts openbox and waits until it manages the screen.
+std::unique_ptr<Child> start_window_manager();
 
 // The helper program built with the tests.
 std::string helper_path();
