@@ -108,6 +108,30 @@ TEST_F(EventsTest, DoubleClickOpensTheDashboard) {
   EXPECT_FALSE(windows["control"]->visible);
 }
 
+TEST_F(EventsTest, TheReleaseEndingADoubleClickLeavesThePanelClosed) {
+  using platform::ButtonState;
+  using platform::MouseButton;
+  using platform::TrayEventKind;
+  auto& control = windows["control"];
+  control->visible = false;
+  windows["main"]->visible = false;
+  // As the icon reports a double click: press, release, press, double, release.
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Pressed);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Released);
+  EXPECT_TRUE(control->visible);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Pressed);
+  tray(TrayEventKind::DoubleClick, MouseButton::Left, ButtonState::Pressed);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Released);
+  EXPECT_FALSE(control->visible);
+  EXPECT_TRUE(windows["main"]->visible);
+  // A tray that reports the double click without a release after it: the
+  // next click works as usual.
+  tray(TrayEventKind::DoubleClick, MouseButton::Left, ButtonState::Released);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Pressed);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Released);
+  EXPECT_TRUE(control->visible);
+}
+
 TEST_F(EventsTest, PointerMovesDoNothing) {
   for (auto kind : {platform::TrayEventKind::Enter, platform::TrayEventKind::Move,
                     platform::TrayEventKind::Leave})
