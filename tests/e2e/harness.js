@@ -80,6 +80,17 @@ export function descendants(pid) {
   return out;
 }
 
+const GUARD = 'exec 3<&0; "$@" <&- & child=$!; ' +
+  '(cat <&3 >/dev/null; kill -9 -- -$$ 2>/dev/null) & wait $child';
+
+// Every process group started, so an interrupted run still cleans up.
+const started = new Set();
+const killAll = () => { for (const c of started) kill(c, 'SIGKILL'); };
+process.on('exit', killAll);
+for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
+  process.on(sig, () => { killAll(); process.exit(128 + os.constants.signals[sig]); });
+}
+
 // A private desktop: Xvfb (-noreset), openbox and temporary XDG folders.
 // `start` runs a program there; `close()` ends everything it started.
 export async function startDesktop() {
@@ -102,10 +113,14 @@ export async function startDesktop() {
   };
   const children = [];
   const start = (cmd, args) => {
-    const c = spawn(cmd, args, { env, detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
+    // In a process group of its own that dies with this process: when our
+    // end of the stdin pipe closes (also on SIGKILL) the group is killed.
+    const c = spawn('bash', ['-c', GUARD, 'guard', cmd, ...args],
+      { env, detached: true, stdio: ['pipe', 'ignore', 'pipe'] });
     c.stderrText = '';
     c.stderr.on('data', (d) => { c.stderrText = (c.stderrText + d).slice(-20000); });
     children.push(c);
+    started.add(c);
     return c;
   };
   const close = async () => {
