@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/prctl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +29,12 @@ GSubprocess* spawn(const std::vector<std::string>& argv, GSubprocessFlags flags)
   for (const auto& a : argv) args.push_back(a.c_str());
   args.push_back(nullptr);
   GError* error = nullptr;
-  GSubprocess* p = g_subprocess_newv(args.data(), flags, &error);
+  GSubprocessLauncher* launcher = g_subprocess_launcher_new(flags);
+  // A test process that dies early takes its X server, bus and helpers along.
+  g_subprocess_launcher_set_child_setup(
+      launcher, [](gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }, nullptr, nullptr);
+  GSubprocess* p = g_subprocess_launcher_spawnv(launcher, args.data(), &error);
+  g_object_unref(launcher);
   if (!p) {
     ADD_FAILURE() << "cannot start " << argv[0] << ": " << error->message;
     g_error_free(error);
