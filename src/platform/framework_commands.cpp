@@ -46,37 +46,44 @@ json optional_monitor_json(const std::optional<Monitor>& m) {
 
 using WindowOp = Answer (*)(Window&, const json& args, const std::string& cmd);
 
-Answer set_size(Window& w, const json& args, const std::string& cmd) {
+struct Geometry {
+  std::string type;  // "Logical" or "Physical"
+  double first = 0, second = 0;
+};
+
+// The `value` of a size or a position: its type and two numbers within what
+// an X11 window can take ([lo, hi]).
+Result<Geometry> geometry(const json& args, const std::string& cmd, const char* first,
+                          const char* second, double lo, double hi) {
+  using R = Result<Geometry>;
   auto v = arg<json>(args, "value", cmd);
-  if (!v) return Answer::fail(v.error);
-  auto kind = arg<std::string>(*v, "type", cmd);
-  auto width = arg<double>(*v, "width", cmd);
-  auto height = arg<double>(*v, "height", cmd);
-  if (!kind) return Answer::fail(kind.error);
-  if (!width) return Answer::fail(width.error);
-  if (!height) return Answer::fail(height.error);
-  if (*width < 0 || *height < 0)
-    return Answer::fail("invalid args `value` for command `" + cmd + "`: negative size");
-  if (*kind == "Physical")
-    return from(w.set_size(PhysicalSize{std::uint32_t(*width), std::uint32_t(*height)}));
-  if (*kind == "Logical") return from(w.set_size(LogicalSize{*width, *height}));
-  return Answer::fail("invalid args `value` for command `" + cmd + "`: unknown size type " + *kind);
+  if (!v) return R::fail(v.error);
+  auto type = arg<std::string>(*v, "type", cmd);
+  if (!type) return R::fail(type.error);
+  auto a = arg<double>(*v, first, cmd);
+  if (!a) return R::fail(a.error);
+  auto b = arg<double>(*v, second, cmd);
+  if (!b) return R::fail(b.error);
+  std::string bad = "invalid args `value` for command `" + cmd + "`: ";
+  if (*type != "Logical" && *type != "Physical") return R::fail(bad + "unknown type " + *type);
+  if (*a < lo || *a > hi || *b < lo || *b > hi) return R::fail(bad + "out of range");
+  return R::ok({*type, *a, *b});
+}
+
+Answer set_size(Window& w, const json& args, const std::string& cmd) {
+  auto g = geometry(args, cmd, "width", "height", 0, 65535);
+  if (!g) return Answer::fail(g.error);
+  if (g->type == "Physical")
+    return from(w.set_size(PhysicalSize{std::uint32_t(g->first), std::uint32_t(g->second)}));
+  return from(w.set_size(LogicalSize{g->first, g->second}));
 }
 
 Answer set_position(Window& w, const json& args, const std::string& cmd) {
-  auto v = arg<json>(args, "value", cmd);
-  if (!v) return Answer::fail(v.error);
-  auto kind = arg<std::string>(*v, "type", cmd);
-  auto x = arg<double>(*v, "x", cmd);
-  auto y = arg<double>(*v, "y", cmd);
-  if (!kind) return Answer::fail(kind.error);
-  if (!x) return Answer::fail(x.error);
-  if (!y) return Answer::fail(y.error);
-  if (*kind == "Physical")
-    return from(w.set_position(PhysicalPosition{std::int32_t(*x), std::int32_t(*y)}));
-  if (*kind == "Logical") return from(w.set_position(LogicalPosition{*x, *y}));
-  return Answer::fail("invalid args `value` for command `" + cmd + "`: unknown position type " +
-                      *kind);
+  auto g = geometry(args, cmd, "x", "y", -32768, 32767);
+  if (!g) return Answer::fail(g.error);
+  if (g->type == "Physical")
+    return from(w.set_position(PhysicalPosition{std::int32_t(g->first), std::int32_t(g->second)}));
+  return from(w.set_position(LogicalPosition{g->first, g->second}));
 }
 
 template <Status (Window::*op)(bool)>

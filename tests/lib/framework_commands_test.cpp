@@ -102,6 +102,17 @@ TEST_F(FrameworkCommands, GrantedWindowOperationsReachTheTarget) {
             "invalid args `width` for command `plugin:window|set_size`: invalid type: string "
             "\"1\", expected f64");
 
+  for (json value : {json{{"type", "Physical"}, {"width", -1}, {"height", 2}},
+                     json{{"type", "Logical"}, {"width", 1e12}, {"height", 2}},
+                     json{{"type", "Inches"}, {"width", 1}, {"height", 2}}}) {
+    SCOPED_TRACE(value.dump());
+    EXPECT_FALSE(call("control", "plugin:window|set_size", {{"value", value}}).ok);
+  }
+  EXPECT_FALSE(call("control", "plugin:window|set_position",
+                    {{"value", {{"type", "Physical"}, {"x", 5e9}, {"y", 0}}}})
+                   .ok);
+  EXPECT_EQ(w["control"]->size.height, 413u);
+
   auto missing = call("main", "plugin:window|show", {{"label", "notch"}});
   EXPECT_FALSE(missing.ok);
 }
