@@ -118,5 +118,6 @@ template Result<std::optional<double>> optional_arg(const json&, std::string_vie
 template Result<std::optional<bool>> optional_arg(const json&, std::string_view, std::string_view);
 template Result<std::optional<std::string>> optional_arg(const json&, std::string_view,
                                                          std::string_view);
+template Result<std::optional<json>> optional_arg(const json&, std::string_view, std::string_view);
 
 }  // namespace corvane::platform

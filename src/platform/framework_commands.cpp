@@ -5,6 +5,7 @@
 
 #include "platform/app.h"
 #include "platform/args.h"
+#include "platform/reveal.h"
 #include "platform/window.h"
 
 namespace corvane::platform {
@@ -247,7 +248,35 @@ std::string normalise_scheme(std::string url) {
   return url;
 }
 
+// Shows files in the file manager: `path`, or each of `paths`. Unscoped.
+Answer reveal_command(const CommandCall& call) {
+  std::vector<std::string> paths;
+  auto one = optional_arg<std::string>(call.args, "path", call.name);
+  if (!one) return Answer::fail(one.error);
+  if (*one) paths.push_back(**one);
+  auto many = optional_arg<json>(call.args, "paths", call.name);
+  if (!many) return Answer::fail(many.error);
+  if (*many) {
+    if (!(*many)->is_array())
+      return Answer::fail("invalid args `paths` for command `" + call.name +
+                          "`: expected a sequence");
+    for (auto& p : **many) {
+      if (!p.is_string())
+        return Answer::fail("invalid args `paths` for command `" + call.name +
+                            "`: expected strings");
+      paths.push_back(p.get<std::string>());
+    }
+  }
+  if (paths.empty())
+    return Answer::fail("invalid args `path` for command `" + call.name + "`: command " +
+                        call.name + " missing required key path");
+  for (auto& p : paths)
+    if (auto s = reveal().reveal_file(p); !s) return Answer::fail(s.error);
+  return Answer::ok(nullptr);
+}
+
 Answer opener_command(const CommandCall& call, std::string_view op, const Permissions& p) {
+  if (op == "reveal_item_in_dir") return reveal_command(call);
   if (op != "open_url") return Answer::fail("Command " + call.name + " not found");
   auto url = arg<std::string>(call.args, "url", call.name);
   if (!url) return Answer::fail(url.error);

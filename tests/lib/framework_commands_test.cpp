@@ -4,6 +4,7 @@
 
 #include "lib/permissions.h"
 #include "platform/fake/fake_app.h"
+#include "platform/fake/fake_reveal.h"
 #include "platform/fake/fake_window.h"
 
 namespace corvane::platform {
@@ -190,6 +191,21 @@ TEST_F(FrameworkCommands, OpenerScope) {
       EXPECT_EQ(a.value, std::string("Not allowed to open url ") + c.url);
     }
   }
+}
+
+TEST_F(FrameworkCommands, RevealShowsEachPathInTheFileManager) {
+  fake::FakeReveal reveal;
+  set_reveal(&reveal);
+  EXPECT_TRUE(call("popup", "plugin:opener|reveal_item_in_dir", {{"path", "/tmp/a.png"}}).ok);
+  EXPECT_TRUE(
+      call("main", "plugin:opener|reveal_item_in_dir", {{"paths", {"/tmp/b", "/tmp/c"}}}).ok);
+  EXPECT_EQ(reveal.revealed, (std::vector<std::string>{"/tmp/a.png", "/tmp/b", "/tmp/c"}));
+  EXPECT_FALSE(call("main", "plugin:opener|reveal_item_in_dir").ok);
+  EXPECT_FALSE(call("main", "plugin:opener|reveal_item_in_dir", {{"paths", {1}}}).ok);
+  reveal.fail_with = "no file manager";
+  auto a = call("main", "plugin:opener|reveal_item_in_dir", {{"path", "/tmp/a"}});
+  EXPECT_FALSE(a.ok);
+  set_reveal(nullptr);
 }
 
 TEST_F(FrameworkCommands, ProgramCommandsWorkFromEveryWindow) {
