@@ -72,8 +72,26 @@ void request_best_image(Answer<Bytes> answer) {
 
 struct GtkClipboardFacility final : Clipboard {
   std::atomic<std::uint32_t> sequence{1};
+  // Our own writes move the number at once, as a write does on other
+  // systems; the owner-change notice each of them brings later is skipped.
+  int own_changes_pending = 0;  // main thread only
 
   std::uint32_t sequence_number() override { return sequence.load(); }
+
+  void bump() {
+    // Never wraps to 0: 0 means "no clipboard" to readers.
+    if (sequence.fetch_add(1) + 1 == 0) sequence.store(1);
+  }
+  void note_own_change() {
+    bump();
+    ++own_changes_pending;
+  }
+  void on_owner_change() {
+    if (own_changes_pending > 0)
+      --own_changes_pending;
+    else
+      bump();
+  }
 
   Result<std::string> get_text() override {
     using TextResult = Result<std::string>;
@@ -110,10 +128,11 @@ struct GtkClipboardFacility final : Clipboard {
   Status set_text(const std::string& text) override {
     auto copy = std::make_shared<std::string>(text);
     bool done = run_on_main(
-        [copy] {
+        [this, copy] {
           GtkClipboard* cb = system_clipboard();
           gtk_clipboard_set_text(cb, copy->data(), static_cast<gint>(copy->size()));
           gtk_clipboard_set_can_store(cb, nullptr, 0);
+          note_own_change();
         },
         kTextTimeout);
     return done ? ok_status() : Status::fail("the clipboard did not answer in time");
@@ -132,11 +151,12 @@ struct GtkClipboardFacility final : Clipboard {
     // GTK offers it as PNG, BMP, JPEG and the other pixbuf formats, encoded
     // when a reader asks.
     bool done = run_on_main(
-        [pixbuf] {
+        [this, pixbuf] {
           GtkClipboard* cb = system_clipboard();
           gtk_clipboard_set_image(cb, pixbuf);
           gtk_clipboard_set_can_store(cb, nullptr, 0);
           g_object_unref(pixbuf);
+          note_own_change();
         },
         kImageTimeout);
     return done ? ok_status() : Status::fail("the clipboard did not answer in time");
@@ -157,12 +177,9 @@ struct GtkClipboardFacility final : Clipboard {
 
 void install_clipboard() {
   static GtkClipboardFacility facility;
-  g_signal_connect(system_clipboard(), "owner-change",
-                   G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer) {
-                     // Never wraps to 0: 0 means "no clipboard" to readers.
-                     if (facility.sequence.fetch_add(1) + 1 == 0) facility.sequence.store(1);
-                   }),
-                   nullptr);
+  g_signal_connect(
+      system_clipboard(), "owner-change",
+      G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer) { facility.on_owner_change(); }), nullptr);
   // The server must know we watch the owner before the next change happens.
   gdk_display_flush(gdk_display_get_default());
   set_clipboard(&facility);

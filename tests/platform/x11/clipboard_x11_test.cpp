@@ -166,9 +166,24 @@ TEST(X11Clipboard, SequenceMovesOnEveryCopyAndNotOtherwise) {
     pump_for(150ms);
     EXPECT_EQ(clipboard().sequence_number(), after) << "a read moved the sequence";
   }
+  // Our own writes move it at once, once each, also while we own it already.
+  for (const char* text : {"ours", "ours again"}) {
+    auto before = clipboard().sequence_number();
+    ASSERT_TRUE(clipboard().set_text(text));
+    EXPECT_EQ(clipboard().sequence_number(), before + 1);
+    pump_for(200ms);
+    EXPECT_EQ(clipboard().sequence_number(), before + 1);
+  }
   auto before = clipboard().sequence_number();
-  ASSERT_TRUE(clipboard().set_text("ours"));
+  ASSERT_TRUE(clipboard().set_image(noise_image(4, 4)));
+  EXPECT_EQ(clipboard().sequence_number(), before + 1);
+  pump_for(200ms);
+  EXPECT_EQ(clipboard().sequence_number(), before + 1);
+  before = clipboard().sequence_number();
+  xclip_copy("theirs after ours");
   wait_for_sequence_above(before);
+  pump_for(150ms);
+  EXPECT_EQ(clipboard().sequence_number(), before + 1);
 }
 
 TEST(X11Clipboard, TextMarkedSecretIsHidden) {
