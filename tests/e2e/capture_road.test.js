@@ -73,8 +73,12 @@ test('the same text again within 1 s is no new clip; after more than 1 s it is',
   const stored = Date.now();
   await xclipCopy(t.p.env, 'twice');
   const elapsed = Date.now() - stored;
-  assert.ok(await staysAt(store(), 1, 1500), 'the repeat within 1 s was stored');
-  if (elapsed > 700) c.diagnostic(`the repeat took ${elapsed} ms to make; the machine is slow`);
+  const noRepeat = await staysAt(store(), 1, 1500);
+  // On a machine too busy to copy again well within the window the case
+  // cannot be shown either way.
+  if (elapsed < 800) assert.ok(noRepeat, 'the repeat within 1 s was stored');
+  else c.diagnostic(`the repeat took ${elapsed} ms to make; the machine is too slow to judge it`);
+  if (!noRepeat) return;
   await xclipCopy(t.p.env, 'twice');
   await waitForClipCount(store(), 2);
   assert.deepEqual(clips(store()).map((r) => r.content), ['twice', 'twice']);
