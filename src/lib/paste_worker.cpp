@@ -70,6 +70,11 @@ platform::App* PasteChannel::receive() {
   return app;
 }
 
+bool PasteChannel::has_waiting() {
+  std::lock_guard l(lock);
+  return !requests.empty();
+}
+
 void PasteChannel::close() {
   {
     std::lock_guard l(lock);
@@ -89,15 +94,19 @@ bool request_paste_next(platform::App& app) {
 }
 
 void paste_worker_thread(PasteChannel& channel) {
-  while (platform::App* app = channel.receive()) paste_next_in_queue(*app);
+  while (platform::App* app = channel.receive()) paste_next_in_queue(*app, &channel);
 }
 
-void paste_next_in_queue(platform::App& app) {
+void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
   std::optional<std::string> text = pop_paste_queue();
   if (!text) {
+    clipboard::paste_in_progress.store(false);  // may be left set by the step before
     app.emit("queue-empty", nullptr);
     return;
   }
+  auto end_step = [channel] {
+    if (!channel || !channel->has_waiting()) clipboard::paste_in_progress.store(false);
+  };
   std::lock_guard step(paste_lock);
   clipboard::paste_in_progress.store(true);
   clipboard::written_text().set(*text);
@@ -110,12 +119,12 @@ void paste_next_in_queue(platform::App& app) {
     clock.sleep_for(milliseconds(50));
     (void)platform::synthetic_keys().send(platform::paste_chord_batch());
     clock.sleep_for(milliseconds(150));
-    clipboard::paste_in_progress.store(false);
+    end_step();
     return;
   }
   std::fputs("Failed to set clipboard after 5 attempts\n", stderr);
   push_front_paste_queue(std::move(*text));
-  clipboard::paste_in_progress.store(false);
+  end_step();
   app.emit("queue-updated", nullptr);
 }
 

@@ -24,6 +24,8 @@ struct PasteChannel {
   bool send(platform::App* app);
   // Waits for the next request; none once the channel is closed and drained.
   platform::App* receive();
+  // True when a request is waiting.
+  bool has_waiting();
   void close();
 };
 
@@ -35,7 +37,10 @@ bool request_paste_next(platform::App& app);
 // Body of the worker: one paste step per request until the channel closes.
 void paste_worker_thread(PasteChannel& channel);
 
-// One paste step; an empty queue only emits `queue-empty`.
-void paste_next_in_queue(platform::App& app);
+// One paste step; an empty queue only emits `queue-empty`. When `channel`
+// already holds the next request as the step ends, `paste_in_progress`
+// stays set for it: otherwise the watcher could read this step's text just
+// as the next step replaces `written_text`, and capture it as a new copy.
+void paste_next_in_queue(platform::App& app, PasteChannel* channel = nullptr);
 
 }  // namespace corvane::lib

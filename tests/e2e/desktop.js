@@ -61,10 +61,11 @@ export function frameOf(env, id) {
   return Number(/Parent window id: (0x[0-9a-f]+)/.exec(x(env, 'xwininfo', '-tree', '-id', id))[1]);
 }
 
-// Taps each chord in turn, 150 ms apart.
+// Taps each chord in turn, 250 ms apart: well clear of the shortcuts'
+// debounces even when a loaded machine starts one tap late.
 export function key(env, ...keys) {
   for (const [i, k] of keys.entries()) {
-    if (i) execFileSync('sleep', ['0.15']);
+    if (i) execFileSync('sleep', ['0.25']);
     x(env, 'xdotool', 'key', k);
   }
 }

@@ -143,6 +143,21 @@ TEST_F(PasteStepTest, WorkerPastesRequestsInOrderOneStepAtATime) {
               ElementsAre("queue-updated", "queue-updated", "queue-updated", "queue-empty"));
 }
 
+TEST_F(PasteStepTest, AWaitingRequestKeepsTheWatcherWaitingBetweenSteps) {
+  for (const char* t : {"a", "b"}) push_paste_queue(t);
+  PasteChannel channel;
+  ASSERT_TRUE(channel.send(&app));
+  paste_next_in_queue(app, &channel);
+  EXPECT_TRUE(clipboard::paste_in_progress.load());  // "a" is never read as a new copy
+  ASSERT_EQ(channel.receive(), &app);
+  paste_next_in_queue(app, &channel);
+  EXPECT_FALSE(clipboard::paste_in_progress.load());
+  // A step that finds the queue empty ends what the step before left set.
+  clipboard::paste_in_progress.store(true);
+  paste_next_in_queue(app, &channel);
+  EXPECT_FALSE(clipboard::paste_in_progress.load());
+}
+
 TEST_F(PasteStepTest, PressesLessThan90msAfterThePreviousOneAreDropped) {
   // Presses at 0, 100, 150 and 300 ms: 150 is only 50 ms after 100.
   std::vector<bool> sent;

@@ -34,21 +34,25 @@ TEST_F(ShortcutsTest, DefaultsRegisterOnlyThePopupShortcut) {
   EXPECT_EQ(hotkeys.registered.size(), 1u);
 }
 
-TEST_F(ShortcutsTest, QueueOnAddsThePasteNextShortcut) {
-  set_setting("universal_paste", "true");
-  set_setting("paste_queue_shortcut", "Alt+KeyP");
-  register_shortcuts(app, db);
-  EXPECT_TRUE(hotkeys.is_registered("Control+Shift+KeyB"));
-  EXPECT_TRUE(hotkeys.is_registered("Alt+KeyP"));
-}
-
-TEST_F(ShortcutsTest, UnparsableStoredTextsFallBackToTheBuiltInHotkeys) {
-  set_setting("universal_paste", "true");
-  set_setting("shortcut", "Control+Nothing");
-  set_setting("paste_queue_shortcut", "Hyper+");
-  register_shortcuts(app, db);
-  EXPECT_TRUE(hotkeys.is_registered("Control+Shift+KeyB"));
-  EXPECT_TRUE(hotkeys.is_registered("Control+Shift+KeyV"));
+TEST_F(ShortcutsTest, QueueOnAddsThePasteNextShortcutFromItsSetting) {
+  struct Case {
+    const char* popup;
+    const char* paste_next;
+    const char* registered_popup;
+    const char* registered_paste_next;
+  };
+  // Unparsable stored texts fall back to the built-in hotkeys.
+  for (const Case& c :
+       {Case{"Control+Shift+KeyB", "Alt+KeyP", "Control+Shift+KeyB", "Alt+KeyP"},
+        Case{"Control+Nothing", "Hyper+", "Control+Shift+KeyB", "Control+Shift+KeyV"}}) {
+    set_setting("universal_paste", "true");
+    set_setting("shortcut", c.popup);
+    set_setting("paste_queue_shortcut", c.paste_next);
+    register_shortcuts(app, db);
+    EXPECT_TRUE(hotkeys.is_registered(c.registered_popup)) << c.popup;
+    EXPECT_TRUE(hotkeys.is_registered(c.registered_paste_next)) << c.paste_next;
+    EXPECT_EQ(hotkeys.registered.size(), 2u);
+  }
 }
 
 TEST_F(ShortcutsTest, RegistrationFailures) {
