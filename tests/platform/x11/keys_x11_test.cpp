@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "platform/clipboard.h"
@@ -13,12 +14,15 @@ namespace {
 
 using platform::synthetic_keys;
 
-// What the paste worker does: from its own thread, release and chord.
-void paste_from_worker(std::atomic<bool>& done) {
-  std::thread([&done] {
-    synthetic_keys().send(platform::release_modifiers_batch());
-    synthetic_keys().send(platform::paste_chord_batch());
-    done = true;
+using Flag = std::shared_ptr<std::atomic<bool>>;
+
+// What the paste worker does: from its own thread, release and chord; the
+// flag says both batches were accepted.
+void paste_from_worker(Flag done) {
+  std::thread([done] {
+    bool ok = synthetic_keys().send(platform::release_modifiers_batch()) &&
+              synthetic_keys().send(platform::paste_chord_batch());
+    *done = ok;
   }).detach();
 }
 
@@ -32,23 +36,23 @@ class X11SyntheticPaste : public ::testing::Test {
 TEST_F(X11SyntheticPaste, PastesIntoTheFocusedProgram) {
   const std::string text = "pasted by Corvane ✓";
   ASSERT_TRUE(platform::clipboard().set_text(text));
-  std::atomic<bool> done = false;
+  auto done = std::make_shared<std::atomic<bool>>(false);
   paste_from_worker(done);
-  EXPECT_EQ(target.wait_line("text:" + text), "text:" + text);
-  EXPECT_TRUE(done);
+  EXPECT_EQ(target.wait_line("text:" + text, 10s), "text:" + text);
+  EXPECT_TRUE(pump_until([&] { return done->load(); }));
 }
 
 TEST_F(X11SyntheticPaste, PastesWhileTheShortcutIsStillHeld) {
   const std::string text = "queued text";
   ASSERT_TRUE(platform::clipboard().set_text(text));
-  std::atomic<bool> done = false;
+  auto done = std::make_shared<std::atomic<bool>>(false);
   ASSERT_TRUE(platform::hotkeys().register_hotkey(*platform::parse_hotkey("Control+Shift+KeyB"),
                                                   [&](platform::HotkeyState s) {
                                                     if (s == platform::HotkeyState::Pressed)
                                                       paste_from_worker(done);
                                                   }));
   ASSERT_EQ(run({"xdotool", "keydown", "ctrl+shift+b"}).exit_status, 0);
-  std::string line = target.wait_line("text:" + text);
+  std::string line = target.wait_line("text:" + text, 10s);
   run({"xdotool", "keyup", "b", "shift", "ctrl"});
   EXPECT_EQ(line, "text:" + text);
 }
@@ -66,21 +70,21 @@ TEST(X11SyntheticPasteUnderAWindowManager, PastesAfterAQuickShortcut) {
   Child target({helper_path(), "text-field"});
   ASSERT_EQ(target.wait_line("focused"), "focused");
   ASSERT_TRUE(platform::clipboard().set_text("after the shortcut"));
-  std::atomic<int> pastes = 0;
+  auto pastes = std::make_shared<std::atomic<int>>(0);
   ASSERT_TRUE(platform::hotkeys().register_hotkey(
       *platform::parse_hotkey("Control+Shift+KeyV"), [&](platform::HotkeyState s) {
         if (s != platform::HotkeyState::Pressed) return;
-        std::thread([&] {
+        std::thread([pastes] {
           std::this_thread::sleep_for(100ms);
           synthetic_keys().send(platform::release_modifiers_batch());
           std::this_thread::sleep_for(50ms);
           synthetic_keys().send(platform::paste_chord_batch());
-          ++pastes;
+          ++*pastes;
         }).detach();
       }));
   ASSERT_EQ(run({"xdotool", "key", "ctrl+shift+v"}).exit_status, 0);
-  EXPECT_EQ(target.wait_line("text:after the shortcut"), "text:after the shortcut");
-  pump_until([&] { return pastes == 1; });
+  EXPECT_EQ(target.wait_line("text:after the shortcut", 10s), "text:after the shortcut");
+  EXPECT_TRUE(pump_until([&] { return *pastes == 1; }));
   platform::hotkeys().unregister_all();
 }
 
