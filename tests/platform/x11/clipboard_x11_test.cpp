@@ -1,6 +1,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -70,7 +71,7 @@ TEST(X11Clipboard, ReadsUnicodeTextFromAnotherClientOnAnyThread) {
   EXPECT_FALSE(clipboard().get_image());
 
   Result<std::string> from_thread = Result<std::string>::fail("not run");
-  bool done = false;
+  std::atomic<bool> done = false;
   std::thread reader([&] {
     from_thread = clipboard().get_text();
     done = true;
@@ -89,7 +90,7 @@ TEST(X11Clipboard, ReadsA13MegabytePngExactly) {
   xclip_copy(png, "image/png");
   wait_for_sequence_above(before);
   Result<RgbaImage> got = Result<RgbaImage>::fail("not run");
-  bool done = false;
+  std::atomic<bool> done = false;
   std::thread reader([&] {
     got = clipboard().get_image();
     done = true;
