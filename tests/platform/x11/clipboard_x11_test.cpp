@@ -76,7 +76,7 @@ TEST(X11Clipboard, ReadsUnicodeTextFromAnotherClientOnAnyThread) {
     from_thread = clipboard().get_text();
     done = true;
   });
-  ASSERT_TRUE(pump_until([&] { return done; }));
+  ASSERT_TRUE(pump_until([&] { return done.load(); }));
   reader.join();
   ASSERT_TRUE(from_thread) << from_thread.error;
   EXPECT_EQ(*from_thread, kUnicode);
@@ -95,7 +95,7 @@ TEST(X11Clipboard, ReadsA13MegabytePngExactly) {
     got = clipboard().get_image();
     done = true;
   });
-  ASSERT_TRUE(pump_until([&] { return done; }, 10s));
+  ASSERT_TRUE(pump_until([&] { return done.load(); }, 10s));
   reader.join();
   ASSERT_TRUE(got) << got.error;
   EXPECT_EQ(got->width, image.width);
