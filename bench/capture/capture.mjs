@@ -24,6 +24,7 @@ import {
   waitForSetup,
   xclipCopy,
 } from '../../tests/e2e/capture_helpers.js';
+import { descendants } from '../../tests/e2e/harness.js';
 
 process.env.CORVANE_BIN = path.resolve(process.argv[2] ?? 'build/src/corvane');
 
@@ -56,23 +57,20 @@ async function copyToRow(env, store, data, type, rows, limitMs = 5000) {
 
 const percentile = (sorted, p) => sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 
-function treeCpuTicks(pid) {
-  const children = new Map();
-  const stats = new Map();
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const s = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const f = s.slice(s.lastIndexOf(')') + 2).split(' ');
-      const ppid = Number(f[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(d));
-      stats.set(Number(d), Number(f[11]) + Number(f[12]));
-    } catch {}
+// User and system clock ticks of one process.
+function cpuTicks(pid) {
+  try {
+    const s = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const f = s.slice(s.lastIndexOf(')') + 2).split(' ');
+    return Number(f[11]) + Number(f[12]);
+  } catch {
+    return 0;
   }
-  const pids = [pid];
-  for (let i = 0; i < pids.length; i++) pids.push(...(children.get(pids[i]) ?? []));
-  return { own: stats.get(pid) ?? 0, tree: pids.reduce((sum, p) => sum + (stats.get(p) ?? 0), 0) };
+}
+
+function treeCpuTicks(pid) {
+  const own = cpuTicks(pid);
+  return { own, tree: own + descendants(pid).reduce((sum, d) => sum + cpuTicks(d.pid), 0) };
 }
 
 async function main() {
@@ -131,10 +129,12 @@ async function main() {
 
     await sleep(3000);
     const tick = 100;  // USER_HZ on Linux
-    const a = treeCpuTicks(program.pid);
+    // The program runs below the harness's guard shell.
+    const pid = descendants(program.pid).find((d) => d.comm === 'corvane')?.pid;
+    const a = treeCpuTicks(pid);
     const t0 = performance.now();
     await sleep(60000);
-    const b = treeCpuTicks(program.pid);
+    const b = treeCpuTicks(pid);
     const secs = (performance.now() - t0) / 1000;
     report.idle = {
       seconds: secs.toFixed(1),

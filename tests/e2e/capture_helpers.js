@@ -4,9 +4,9 @@
 // display of their own for the start-up cases.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import { programBinary, startDesktop } from './harness.js';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -19,7 +19,7 @@ export async function waitFor(what, check, timeoutMs = 15000) {
   }
 }
 
-const toolDir = () => path.dirname(process.env.CORVANE_BIN);
+const toolDir = () => path.dirname(programBinary());
 
 export const storeFile = (env) => path.join(env.XDG_DATA_HOME, 'com.corvane.app', 'corvane.db');
 
@@ -206,76 +206,21 @@ export function writeTempPng(dir, name, image) {
 
 // ------------------------------------------------------------ bare runs
 
-function freeDisplay() {
-  for (let i = 0; i < 400; i++) {
-    const n = 5300 + ((process.pid * 3 + i * 11) % 4000);
-    if (!fs.existsSync(`/tmp/.X${n}-lock`) && !fs.existsSync(`/tmp/.X11-unix/X${n}`)) return n;
-  }
-  throw new Error('no free display');
-}
-
-function killGroup(child, signal) {
-  try {
-    process.kill(-child.pid, signal);
-  } catch {}
-}
-
-// A display of its own and temporary folders, for runs of the program
-// without the driver. `run(envChanges)` starts the program; `close()`
-// ends everything it started.
+// The harness's private desktop with a temporary folder of its own, for runs
+// of the program without the driver. `run(envChanges)` starts the program
+// there (its process group; the program is the group's only corvane).
 export async function bareDesktop() {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-capture-'));
-  const dirs = {};
-  for (const d of ['data', 'config', 'cache', 'runtime', 'home', 'tmp']) {
-    dirs[d] = path.join(root, d);
-    fs.mkdirSync(dirs[d], { mode: 0o700 });
-  }
-  const display = freeDisplay();
-  const env = {
-    ...process.env,
-    DISPLAY: `:${display}`,
-    HOME: dirs.home,
-    XDG_DATA_HOME: dirs.data,
-    XDG_CONFIG_HOME: dirs.config,
-    XDG_CACHE_HOME: dirs.cache,
-    XDG_RUNTIME_DIR: dirs.runtime,
-    TMPDIR: dirs.tmp,
-    NO_AT_BRIDGE: '1',
-  };
-  const children = [];
-  const xvfb = spawn('Xvfb', [`:${display}`, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset'], {
-    env,
-    detached: true,
-    stdio: 'ignore',
-  });
-  children.push(xvfb);
-  const desk = { env, root, dirs, display };
-  desk.close = async () => {
-    for (const c of children.reverse()) killGroup(c, 'SIGTERM');
-    await sleep(200);
-    for (const c of children) killGroup(c, 'SIGKILL');
-    fs.rmSync(root, { recursive: true, force: true });
-  };
+  const desk = await startDesktop();
+  desk.root = path.dirname(desk.env.HOME);
+  desk.tmp = path.join(desk.root, 'tmp');
+  fs.mkdirSync(desk.tmp, { mode: 0o700 });
   desk.run = (changes = {}) => {
-    const child = spawn(process.env.CORVANE_BIN, [], {
-      env: { ...env, ...changes },
-      detached: true,
-      stdio: ['ignore', 'ignore', 'pipe'],
-    });
-    children.push(child);
-    child.stderrText = '';
-    child.stderr.on('data', (d) => {
-      child.stderrText = (child.stderrText + d).slice(-20000);
-    });
+    // The temporary folder is always ours, so no leftover store is copied.
+    const vars = Object.entries({ TMPDIR: desk.tmp, ...changes }).map(([k, v]) => `${k}=${v}`);
+    const child = desk.start('env', [...vars, programBinary()]);
     child.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
     return child;
   };
-  try {
-    await waitFor('Xvfb', () => fs.existsSync(`/tmp/.X11-unix/X${display}`));
-  } catch (e) {
-    await desk.close();
-    throw e;
-  }
   return desk;
 }
 

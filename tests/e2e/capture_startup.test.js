@@ -70,7 +70,7 @@ test('what is on the clipboard at start is not stored; the next copy is', async 
 
 test('the legacy store in the temporary folder is brought over only when the data folder has none', async () => {
   await withDesktop(async (desk) => {
-    const legacy = path.join(desk.dirs.tmp, 'corvane.db');
+    const legacy = path.join(desk.tmp, 'corvane.db');
     legacyStore(legacy, 'from the old store');
     const legacyBytes = fs.readFileSync(legacy);
 
