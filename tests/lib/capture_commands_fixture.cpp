@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "clipboard/watcher_memory.h"
-#include "database/open.h"
 #include "lib/db_state.h"
 #include "lib/dispatch.h"
 #include "platform/app.h"
@@ -31,42 +30,24 @@ std::filesystem::path fresh_root() {
 CaptureCommandsTest::CaptureCommandsTest() : root(fresh_root()), folders(root) {}
 
 void CaptureCommandsTest::SetUp() {
-  platform::set_clock(&clock);
-  platform::set_app(&app);
-  platform::set_clipboard(&board);
+  WatcherTest::SetUp();
+  platform::set_app(&app_);
   platform::set_folders(&folders);
   platform::set_reveal(&reveal);
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "Downloads");
-  auto conn = database::db_try_open((root / "corvane.db").string());
-  ASSERT_TRUE(conn) << conn.error;
-  db = database::make_db_handle(*conn);
   platform::clear_managed_state();
-  platform::manage(std::make_shared<DbState>(DbState{db}));
-
-  using namespace clipboard;
-  last_seen_seq().set(0);
-  deleted_seq().set(0);
-  last_seen_text().set({});
-  written_text().set({});
-  last_seen_image_hash().set(0);
-  written_image_hash().set(std::nullopt);
-  deleted_image_hash().set(std::nullopt);
-  paused_flag = false;
-  self_write_flag = false;
-  paste_in_progress = false;
+  platform::manage(std::make_shared<DbState>(DbState{db_}));
 }
 
 void CaptureCommandsTest::TearDown() {
   await_self_write_cleared();
   platform::clear_managed_state();
-  if (db) sqlite3_close(db->conn);
   std::filesystem::remove_all(root);
   platform::set_reveal(nullptr);
   platform::set_folders(nullptr);
-  platform::set_clipboard(nullptr);
   platform::set_app(nullptr);
-  platform::set_clock(nullptr);
+  WatcherTest::TearDown();
 }
 
 Answer CaptureCommandsTest::call(const std::string& name, nlohmann::json args) {
@@ -90,25 +71,25 @@ std::string CaptureCommandsTest::rejection(const std::string& name, nlohmann::js
 std::int64_t CaptureCommandsTest::insert_clip(const std::string& content,
                                               const std::string& category) {
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db->conn, "INSERT INTO clips (content, category) VALUES (?, ?)", -1, &stmt,
+  sqlite3_prepare_v2(db_->conn, "INSERT INTO clips (content, category) VALUES (?, ?)", -1, &stmt,
                      nullptr);
   sqlite3_bind_text(stmt, 1, content.data(), static_cast<int>(content.size()), SQLITE_TRANSIENT);
   sqlite3_bind_text(stmt, 2, category.data(), static_cast<int>(category.size()), SQLITE_TRANSIENT);
   EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
   sqlite3_finalize(stmt);
-  return sqlite3_last_insert_rowid(db->conn);
+  return sqlite3_last_insert_rowid(db_->conn);
 }
 
 void CaptureCommandsTest::exec(const std::string& sql) {
   char* error = nullptr;
-  ASSERT_EQ(sqlite3_exec(db->conn, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+  ASSERT_EQ(sqlite3_exec(db_->conn, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
       << (error ? error : "");
 }
 
 std::optional<std::string> CaptureCommandsTest::query_text(const std::string& sql) {
   sqlite3_stmt* stmt = nullptr;
   std::optional<std::string> out;
-  if (sqlite3_prepare_v2(db->conn, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(db_->conn, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
       sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
     out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
   sqlite3_finalize(stmt);
@@ -120,7 +101,7 @@ std::int64_t CaptureCommandsTest::clip_count() {
 }
 
 std::size_t CaptureCommandsTest::events(const std::string& name) {
-  return app.events_named(name).size();
+  return app_.events_named(name).size();
 }
 
 void CaptureCommandsTest::await_self_write_cleared() {

@@ -1,7 +1,7 @@
 #pragma once
-// The command surface over fakes: scripted clock, clipboard, folders and
-// reveal, a recording app, a real store file in a temporary folder registered
-// as the managed state, and fresh watcher memory for every test.
+// The command surface over the watcher's fakes (scripted clock and clipboard,
+// recording app, a real store file, fresh watcher memory) plus folders and
+// reveal, with the store registered as the managed state.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "database/db_handle.h"
-#include "platform/fake/fake_app.h"
-#include "platform/fake/fake_clipboard.h"
-#include "platform/fake/fake_clock.h"
+#include "clipboard/watcher_fixture.h"
 #include "platform/fake/fake_folders.h"
 #include "platform/fake/fake_reveal.h"
 
@@ -30,7 +27,7 @@ struct Answer {
   nlohmann::json value;
 };
 
-class CaptureCommandsTest : public ::testing::Test {
+class CaptureCommandsTest : public clipboard::WatcherTest {
  protected:
   CaptureCommandsTest();
   void SetUp() override;
@@ -50,13 +47,9 @@ class CaptureCommandsTest : public ::testing::Test {
   // the self-write flag, so it never outlives the test's fakes.
   void await_self_write_cleared();
 
-  platform::fake::FakeClock clock;
-  platform::fake::FakeApp app;
-  platform::fake::FakeClipboard board;
   platform::fake::FakeReveal reveal;
   std::filesystem::path root;
   platform::fake::FakeFolders folders;
-  database::DbHandle db;
 };
 
 }  // namespace corvane::lib::testing

@@ -130,17 +130,17 @@ TEST_F(CaptureCommandsTest, NamesOutsideTheTableAreLeftToTheFramework) {
     EXPECT_FALSE(a.answered) << name << ": the call is left to the framework";
   }
   EXPECT_EQ(clip_count(), 0);
-  EXPECT_TRUE(app.emitted.empty());
+  EXPECT_TRUE(app_.emitted.empty());
 }
 
 TEST_F(CaptureCommandsTest, AsyncCommandsAnswerFromTheirTaskAndUiCommandsAtOnce) {
-  app.queue_spawned = true;
+  app_.queue_spawned = true;
   for (const char* name : {"get_clips", "get_clip_stats"}) {
     Answer a = call(name);
     EXPECT_TRUE(a.handled);
     EXPECT_FALSE(a.answered) << name << " must not run on the calling thread";
   }
-  EXPECT_EQ(app.spawned.size(), 2u);
+  EXPECT_EQ(app_.spawned.size(), 2u);
   Answer ui = call("get_clipboard_paused");
   EXPECT_TRUE(ui.answered);
   EXPECT_EQ(ui.value, json(false));
@@ -187,9 +187,9 @@ TEST_F(CaptureCommandsTest, MistypedOrMissingArgumentsRejectAndChangeNothing) {
       "00text-");
   EXPECT_EQ(query_text("SELECT value FROM settings WHERE key = 'universal_paste'"), "false");
   EXPECT_FALSE(clipboard::paused_flag.load());
-  EXPECT_EQ(board.calls(platform::fake::ClipboardOp::set_text), 0);
+  EXPECT_EQ(board_.calls(platform::fake::ClipboardOp::set_text), 0);
   EXPECT_TRUE(std::filesystem::is_empty(root / "Downloads"));
-  EXPECT_TRUE(app.emitted.empty());
+  EXPECT_TRUE(app_.emitted.empty());
 }
 
 TEST_F(CaptureCommandsTest, ExtraKeysAreIgnored) {
@@ -264,7 +264,7 @@ TEST_F(CaptureCommandsTest, ChangingCommandsAnswerNullAndAnnounceEvenForMissingI
     EXPECT_EQ(events("clips-changed"), ++expected) << c.command;
   }
   EXPECT_EQ(query_text("SELECT pinned || saved || '[' || category || ']' FROM clips"), "11[]");
-  EXPECT_TRUE(app.emitted.back().payload.is_null());
+  EXPECT_TRUE(app_.emitted.back().payload.is_null());
 }
 
 TEST_F(CaptureCommandsTest, ClipTimerDurations) {
@@ -295,22 +295,22 @@ TEST_F(CaptureCommandsTest, ClipTimerDurations) {
   }
   // A clip whose timer ran out is gone from the next list.
   call("set_clip_timer", {{"id", id}, {"durationSecs", 60}});
-  clock.advance(std::chrono::seconds(61));
+  clock_.advance(std::chrono::seconds(61));
   EXPECT_EQ(call("get_clips").value, json::array());
 }
 
 TEST_F(CaptureCommandsTest, DeleteRecordsTheClipboardSequenceAndImage) {
   using namespace clipboard;
   deleted_image_hash().set(42u);
-  board.hold_text("on the board");
-  board.set_sequence(77);
+  board_.hold_text("on the board");
+  board_.set_sequence(77);
   ASSERT_TRUE(call("delete_clip", {{"id", insert_clip("a")}}).ok);
   EXPECT_EQ(deleted_seq().get(), 77u);
   EXPECT_EQ(deleted_image_hash().get(), 42u) << "no image on the board keeps the earlier hash";
 
   const auto img = small_image(4, 4);
-  board.hold_image(img);
-  board.set_sequence(0);
+  board_.hold_image(img);
+  board_.set_sequence(0);
   ASSERT_TRUE(call("delete_clip", {{"id", insert_clip("b")}}).ok);
   EXPECT_EQ(deleted_seq().get(), 77u) << "sequence number 0 leaves the record alone";
   EXPECT_EQ(deleted_image_hash().get(), image_hash(img.rgba));
@@ -351,8 +351,8 @@ TEST_F(CaptureCommandsTest, StoreFailuresAnswerFixedTextsWithoutEventsOrMemoryCh
   exec(
       "CREATE TRIGGER no_delete BEFORE DELETE ON clips BEGIN SELECT RAISE(ABORT, 'nope'); END;"
       "CREATE TRIGGER no_update BEFORE UPDATE ON clips BEGIN SELECT RAISE(ABORT, 'nope'); END;");
-  board.hold_image(small_image());
-  board.set_sequence(50);
+  board_.hold_image(small_image());
+  board_.set_sequence(50);
   last_seen_text().set("seen");
   EXPECT_EQ(rejection("delete_clip", {{"id", id}}), "failed to delete clip");
   EXPECT_EQ(rejection("clear_all_clips"), "failed to clear clips");
@@ -375,13 +375,13 @@ TEST_F(CaptureCommandsTest, CopyClipWritesTextAndRecordsIt) {
   const std::string content = "  two lines\n  untrimmed ";
   Answer a = call("copy_clip", {{"content", content}});
   EXPECT_TRUE(a.ok && a.value.is_null()) << a.value.dump();
-  EXPECT_EQ(board.text(), content);
-  EXPECT_EQ(board.image(), std::nullopt);
+  EXPECT_EQ(board_.text(), content);
+  EXPECT_EQ(board_.image(), std::nullopt);
   EXPECT_EQ(written_text().get(), content);
   EXPECT_EQ(written_image_hash().get(), std::nullopt);
-  EXPECT_EQ(board.calls(platform::fake::ClipboardOp::set_text), 1);
+  EXPECT_EQ(board_.calls(platform::fake::ClipboardOp::set_text), 1);
   EXPECT_EQ(clip_count(), 0);
-  EXPECT_TRUE(app.emitted.empty());
+  EXPECT_TRUE(app_.emitted.empty());
 }
 
 TEST_F(CaptureCommandsTest, CopyClipWritesAnImageDataUrlAsPixels) {
@@ -390,14 +390,14 @@ TEST_F(CaptureCommandsTest, CopyClipWritesAnImageDataUrlAsPixels) {
   const std::string content = "  " + png_url(img) + "\n";
   Answer a = call("copy_clip", {{"content", content}});
   ASSERT_TRUE(a.ok) << a.value.dump();
-  auto written = board.image();
+  auto written = board_.image();
   ASSERT_TRUE(written);
   EXPECT_EQ(written->width, 5u);
   EXPECT_EQ(written->height, 3u);
   EXPECT_EQ(written->rgba, img.rgba);
   EXPECT_EQ(written_image_hash().get(), image_hash(img.rgba));
   EXPECT_EQ(written_text().get(), content);
-  EXPECT_EQ(board.calls(platform::fake::ClipboardOp::set_text), 0);
+  EXPECT_EQ(board_.calls(platform::fake::ClipboardOp::set_text), 0);
 }
 
 TEST_F(CaptureCommandsTest, CopyClipRetriesFiveTimesWithGrowingSleeps) {
@@ -422,25 +422,25 @@ TEST_F(CaptureCommandsTest, CopyClipRetriesFiveTimesWithGrowingSleeps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     written_text().set("before");
-    board.clear();
-    board.fail_next(c.op, c.failures, "busy " + std::to_string(c.failures));
-    clock.clear_sleeps();
-    const int calls_before = board.calls(c.op);
+    board_.clear();
+    board_.fail_next(c.op, c.failures, "busy " + std::to_string(c.failures));
+    clock_.clear_sleeps();
+    const int calls_before = board_.calls(c.op);
     Answer a = call("copy_clip", {{"content", c.content}});
     await_self_write_cleared();
     const int attempts = std::min(c.failures + 1, 5);
-    EXPECT_EQ(board.calls(c.op) - calls_before, attempts);
+    EXPECT_EQ(board_.calls(c.op) - calls_before, attempts);
     std::vector<ms> expected;
     for (int i = 0; i < std::min(c.failures, 5); ++i) expected.push_back(ms((i + 1) * 20));
     expected.push_back(ms(120));  // the self-write hold, after the attempts
-    EXPECT_EQ(clock.sleeps(), expected);
+    EXPECT_EQ(clock_.sleeps(), expected);
     if (c.error.empty()) {
       EXPECT_TRUE(a.ok) << a.value.dump();
     } else {
       EXPECT_EQ(a.value, json(c.error));
       EXPECT_FALSE(a.ok);
-      EXPECT_EQ(board.text(), std::nullopt);
-      EXPECT_EQ(board.image(), std::nullopt);
+      EXPECT_EQ(board_.text(), std::nullopt);
+      EXPECT_EQ(board_.image(), std::nullopt);
     }
     // The records name the clip whether or not it reached the clipboard.
     EXPECT_EQ(written_text().get(), c.content);
@@ -450,8 +450,8 @@ TEST_F(CaptureCommandsTest, CopyClipRetriesFiveTimesWithGrowingSleeps) {
       EXPECT_EQ(written_image_hash().get(), image_hash(small_image().rgba));
     EXPECT_FALSE(self_write_flag.load());
   }
-  board.fail_next(ClipboardOp::set_text, 0);
-  board.fail_next(ClipboardOp::set_image, 0);
+  board_.fail_next(ClipboardOp::set_text, 0);
+  board_.fail_next(ClipboardOp::set_image, 0);
 }
 
 TEST_F(CaptureCommandsTest, CopyClipDecodeFailuresLeaveRecordsAndClipboardAlone) {
@@ -474,8 +474,8 @@ TEST_F(CaptureCommandsTest, CopyClipDecodeFailuresLeaveRecordsAndClipboardAlone)
     EXPECT_EQ(written_text().get(), "before");
     EXPECT_EQ(written_image_hash().get(), 11u);
   }
-  EXPECT_EQ(board.calls(platform::fake::ClipboardOp::set_image), 0);
-  EXPECT_EQ(board.calls(platform::fake::ClipboardOp::set_text), 0);
+  EXPECT_EQ(board_.calls(platform::fake::ClipboardOp::set_image), 0);
+  EXPECT_EQ(board_.calls(platform::fake::ClipboardOp::set_text), 0);
 }
 
 TEST_F(CaptureCommandsTest, CopyClipByIdCopiesStoredContentAndMissingIdsTouchNothing) {
@@ -483,12 +483,12 @@ TEST_F(CaptureCommandsTest, CopyClipByIdCopiesStoredContentAndMissingIdsTouchNot
   const std::int64_t id = insert_clip("stored text");
   EXPECT_EQ(rejection("copy_clip_by_id", {{"id", id + 1}}), "Query returned no rows");
   EXPECT_FALSE(self_write_flag.load());
-  EXPECT_EQ(clock.sleeps(), std::vector<ms>{}) << "no timer was started";
-  EXPECT_EQ(board.calls(platform::fake::ClipboardOp::set_text), 0);
+  EXPECT_EQ(clock_.sleeps(), std::vector<ms>{}) << "no timer was started";
+  EXPECT_EQ(board_.calls(platform::fake::ClipboardOp::set_text), 0);
   EXPECT_EQ(written_text().get(), "");
 
   ASSERT_TRUE(call("copy_clip_by_id", {{"id", id}}).ok);
-  EXPECT_EQ(board.text(), "stored text");
+  EXPECT_EQ(board_.text(), "stored text");
   EXPECT_EQ(written_text().get(), "stored text");
 }
 
@@ -496,8 +496,8 @@ TEST_F(CaptureCommandsTest, CopyClipByIdCopiesStoredContentAndMissingIdsTouchNot
 
 TEST_F(CaptureCommandsTest, PauseAndResumeSendBothEventsAndResumeTakesTheBaseline) {
   using namespace clipboard;
-  board.hold_text("copied meanwhile");
-  board.set_sequence(300);
+  board_.hold_text("copied meanwhile");
+  board_.set_sequence(300);
   struct Step {
     bool paused;
     bool baseline;  // the board's content becomes what was seen
@@ -506,7 +506,7 @@ TEST_F(CaptureCommandsTest, PauseAndResumeSendBothEventsAndResumeTakesTheBaselin
   for (const auto& s : steps) {
     last_seen_text().set("old");
     last_seen_seq().set(1);
-    app.emitted.clear();
+    app_.emitted.clear();
     Answer a = call("set_clipboard_paused", {{"paused", s.paused}});
     EXPECT_EQ(a.value, json(s.paused));
     EXPECT_EQ(paused_flag.load(), s.paused);
@@ -515,11 +515,11 @@ TEST_F(CaptureCommandsTest, PauseAndResumeSendBothEventsAndResumeTakesTheBaselin
               s.paused ? "true" : "false");
     EXPECT_EQ(last_seen_text().get(), s.baseline ? "copied meanwhile" : "old");
     EXPECT_EQ(last_seen_seq().get(), s.baseline ? 300u : 1u);
-    ASSERT_EQ(app.emitted.size(), 2u);
-    EXPECT_EQ(app.emitted[0].event, "clipboard-paused-changed");
-    EXPECT_EQ(app.emitted[0].payload, json({{"paused", s.paused}}));
-    EXPECT_EQ(app.emitted[1].event, "settings-changed");
-    EXPECT_EQ(app.emitted[1].payload.dump(),
+    ASSERT_EQ(app_.emitted.size(), 2u);
+    EXPECT_EQ(app_.emitted[0].event, "clipboard-paused-changed");
+    EXPECT_EQ(app_.emitted[0].payload, json({{"paused", s.paused}}));
+    EXPECT_EQ(app_.emitted[1].event, "settings-changed");
+    EXPECT_EQ(app_.emitted[1].payload.dump(),
               json({{"kind", "disabled"}, {"disabled", s.paused}}).dump());
   }
 }
@@ -529,13 +529,13 @@ TEST_F(CaptureCommandsTest, PauseWithAFailedSettingsWriteKeepsTheFlag) {
   exec("CREATE TRIGGER no_settings BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'x'); END;");
   EXPECT_EQ(rejection("set_clipboard_paused", {{"paused", true}}), "failed to set setting");
   EXPECT_TRUE(paused_flag.load());
-  EXPECT_TRUE(app.emitted.empty());
-  board.hold_text("now");
-  board.set_sequence(9);
+  EXPECT_TRUE(app_.emitted.empty());
+  board_.hold_text("now");
+  board_.set_sequence(9);
   EXPECT_EQ(rejection("set_clipboard_paused", {{"paused", false}}), "failed to set setting");
   EXPECT_FALSE(paused_flag.load());
   EXPECT_EQ(last_seen_text().get(), "") << "no baseline after a failed write";
-  EXPECT_TRUE(app.emitted.empty());
+  EXPECT_TRUE(app_.emitted.empty());
 }
 
 // ----------------------------------------------------------- image files
