@@ -519,8 +519,8 @@ TEST_F(CaptureCommandsTest, PauseAndResumeSendBothEventsAndResumeTakesTheBaselin
     EXPECT_EQ(app_.emitted[0].event, "clipboard-paused-changed");
     EXPECT_EQ(app_.emitted[0].payload, json({{"paused", s.paused}}));
     EXPECT_EQ(app_.emitted[1].event, "settings-changed");
-    EXPECT_EQ(app_.emitted[1].payload.dump(),
-              json({{"kind", "disabled"}, {"disabled", s.paused}}).dump());
+    EXPECT_EQ(app_.emitted[1].payload.dump(), std::string(R"({"kind":"disabled","disabled":)") +
+                                                  (s.paused ? "true" : "false") + "}");
   }
 }
 
