@@ -24,8 +24,8 @@ std::optional<ClipRow> map_clip_row(sqlite3_stmt* stmt) {
       expires_at};
 }
 
-void to_json(nlohmann::json& j, const ClipRow& row) {
-  j = nlohmann::json::array(
+void to_json(nlohmann::ordered_json& j, const ClipRow& row) {
+  j = nlohmann::ordered_json::array(
       {row.content, row.category, row.created_at, row.id, row.pinned, row.saved, nullptr});
   if (row.expires_at) j[6] = *row.expires_at;
 }

@@ -32,6 +32,6 @@ std::optional<ClipRow> map_clip_row(sqlite3_stmt* stmt);
 
 // The 7-element JSON array [content, category, created_at, id, pinned, saved,
 // expires_at]; a vector of rows converts to an array of these.
-void to_json(nlohmann::json& j, const ClipRow& row);
+void to_json(nlohmann::ordered_json& j, const ClipRow& row);
 
 }  // namespace corvane::database

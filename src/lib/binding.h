@@ -49,45 +49,45 @@ Result<std::optional<T>> decode_param(const platform::CommandCall& call, OptArg<
 
 // Body results as JSON: an absent optional is null.
 template <class T>
-nlohmann::json json_of(const T& value) {
-  return nlohmann::json(value);
+nlohmann::ordered_json json_of(const T& value) {
+  return nlohmann::ordered_json(value);
 }
 template <class T>
-nlohmann::json json_of(const std::optional<T>& value) {
-  return value ? json_of(*value) : nlohmann::json(nullptr);
+nlohmann::ordered_json json_of(const std::optional<T>& value) {
+  return value ? json_of(*value) : nlohmann::ordered_json(nullptr);
 }
 
 // Body results as answers: nothing is null, an error text rejects.
-inline Result<nlohmann::json> to_answer(const Status& s) {
-  return s ? Result<nlohmann::json>::ok(nullptr) : Result<nlohmann::json>::fail(s.error);
+inline Result<nlohmann::ordered_json> to_answer(const Status& s) {
+  return s ? Result<nlohmann::ordered_json>::ok(nullptr) : Result<nlohmann::ordered_json>::fail(s.error);
 }
 template <class T>
-Result<nlohmann::json> to_answer(const Result<T>& r) {
-  return r ? Result<nlohmann::json>::ok(json_of(*r)) : Result<nlohmann::json>::fail(r.error);
+Result<nlohmann::ordered_json> to_answer(const Result<T>& r) {
+  return r ? Result<nlohmann::ordered_json>::ok(json_of(*r)) : Result<nlohmann::ordered_json>::fail(r.error);
 }
 template <class T>
-Result<nlohmann::json> to_answer(const T& value) {
-  return Result<nlohmann::json>::ok(json_of(value));
+Result<nlohmann::ordered_json> to_answer(const T& value) {
+  return Result<nlohmann::ordered_json>::ok(json_of(value));
 }
 
 namespace detail {
 
 template <class Body, class Done>
-Result<nlohmann::json> decode_then_run(const platform::CommandCall&, const Body& body,
+Result<nlohmann::ordered_json> decode_then_run(const platform::CommandCall&, const Body& body,
                                        Done&& done) {
   if constexpr (std::is_void_v<decltype(std::apply(body, done))>) {
     std::apply(body, done);
-    return Result<nlohmann::json>::ok(nullptr);
+    return Result<nlohmann::ordered_json>::ok(nullptr);
   } else {
     return to_answer(std::apply(body, done));
   }
 }
 
 template <class Body, class Done, class P, class... Rest>
-Result<nlohmann::json> decode_then_run(const platform::CommandCall& call, const Body& body,
+Result<nlohmann::ordered_json> decode_then_run(const platform::CommandCall& call, const Body& body,
                                        Done&& done, const P& param, const Rest&... rest) {
   auto value = decode_param(call, param);
-  if (!value) return Result<nlohmann::json>::fail(value.error);
+  if (!value) return Result<nlohmann::ordered_json>::fail(value.error);
   return decode_then_run(
       call, body, std::tuple_cat(std::move(done), std::make_tuple(std::move(*value))), rest...);
 }

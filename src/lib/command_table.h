@@ -16,7 +16,7 @@ namespace corvane::lib {
 enum class CommandRuns { Ui, Async };
 
 // The answer as JSON, or the error text the call is rejected with.
-using CommandBinding = std::function<Result<nlohmann::json>(const platform::CommandCall&)>;
+using CommandBinding = std::function<Result<nlohmann::ordered_json>(const platform::CommandCall&)>;
 
 struct CommandSpec {
   std::string_view name;

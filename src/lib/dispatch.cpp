@@ -7,7 +7,7 @@ namespace corvane::lib {
 namespace {
 
 void run_and_answer(const CommandSpec& spec, const platform::CommandCall& call) {
-  Result<nlohmann::json> answer = spec.binding(call);
+  Result<nlohmann::ordered_json> answer = spec.binding(call);
   if (answer)
     call.responder.resolve(std::move(*answer));
   else

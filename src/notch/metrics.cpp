@@ -32,8 +32,8 @@ std::string notch_metrics_to_json(const NotchMetrics& metrics) {
   return compact_json(metrics_json<nlohmann::ordered_json>(metrics));
 }
 
-void to_json(nlohmann::json& j, const NotchMetrics& metrics) {
-  j = metrics_json<nlohmann::json>(metrics);
+void to_json(nlohmann::ordered_json& j, const NotchMetrics& metrics) {
+  j = metrics_json<nlohmann::ordered_json>(metrics);
 }
 
 }  // namespace corvane::notch

@@ -23,6 +23,6 @@ std::optional<NotchMetrics> get_notch_metrics();
 
 // A value that is not finite is written as null.
 std::string notch_metrics_to_json(const NotchMetrics& metrics);
-void to_json(nlohmann::json& j, const NotchMetrics& metrics);
+void to_json(nlohmann::ordered_json& j, const NotchMetrics& metrics);
 
 }  // namespace corvane::notch

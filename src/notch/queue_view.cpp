@@ -31,6 +31,6 @@ std::string notch_queue_to_json(const NotchQueue& queue) {
   return compact_json(queue_json<nlohmann::ordered_json>(queue));
 }
 
-void to_json(nlohmann::json& j, const NotchQueue& queue) { j = queue_json<nlohmann::json>(queue); }
+void to_json(nlohmann::ordered_json& j, const NotchQueue& queue) { j = queue_json<nlohmann::ordered_json>(queue); }
 
 }  // namespace corvane::notch

@@ -24,6 +24,6 @@ struct NotchQueue {
 NotchQueue make_notch_queue(std::span<const std::string> queued);
 
 std::string notch_queue_to_json(const NotchQueue& queue);
-void to_json(nlohmann::json& j, const NotchQueue& queue);
+void to_json(nlohmann::ordered_json& j, const NotchQueue& queue);
 
 }  // namespace corvane::notch

@@ -72,8 +72,8 @@ std::string notch_snapshot_to_json(const NotchSnapshot& snapshot) {
   return compact_json(snapshot_json<nlohmann::ordered_json>(snapshot));
 }
 
-void to_json(nlohmann::json& j, const NotchSnapshot& snapshot) {
-  j = snapshot_json<nlohmann::json>(snapshot);
+void to_json(nlohmann::ordered_json& j, const NotchSnapshot& snapshot) {
+  j = snapshot_json<nlohmann::ordered_json>(snapshot);
 }
 
 }  // namespace corvane::notch

@@ -44,6 +44,6 @@ std::optional<NotchRecent> map_notch_recent_row(sqlite3_stmt* stmt);
 Result<NotchSnapshot> get_notch_snapshot(const database::DbHandle& db);
 
 std::string notch_snapshot_to_json(const NotchSnapshot& snapshot);
-void to_json(nlohmann::json& j, const NotchSnapshot& snapshot);
+void to_json(nlohmann::ordered_json& j, const NotchSnapshot& snapshot);
 
 }  // namespace corvane::notch

@@ -35,6 +35,6 @@ Result<std::vector<NotchTimer>> get_notch_timers(platform::App& app, const datab
 
 std::string notch_timer_to_json(const NotchTimer& timer);
 std::string notch_timers_to_json(const std::vector<NotchTimer>& timers);
-void to_json(nlohmann::json& j, const NotchTimer& timer);
+void to_json(nlohmann::ordered_json& j, const NotchTimer& timer);
 
 }  // namespace corvane::notch

@@ -16,7 +16,7 @@ namespace corvane::platform {
 struct App {
   virtual ~App() = default;
   // Sends a named event with a JSON payload (an object or null) to every window.
-  virtual void emit(std::string_view event, const nlohmann::json& payload) = 0;
+  virtual void emit(std::string_view event, const nlohmann::ordered_json& payload) = 0;
   // Runs `fn` on the UI thread (at once when already there is not promised).
   virtual void post_to_ui(std::function<void()> fn) = 0;
   // Runs `fn` as a detached task on the async run time's worker threads.
@@ -29,7 +29,7 @@ struct App {
   virtual void restart() = 0;
   // Sends a named event to one window only.
   virtual void emit_to(std::string_view window, std::string_view event,
-                       const nlohmann::json& payload) {
+                       const nlohmann::ordered_json& payload) {
     (void)window;
     emit(event, payload);
   }

@@ -3,7 +3,7 @@
 namespace corvane::platform {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // How the value looks, in the words of the decoding error.
 std::string unexpected(const json& v) {

@@ -14,14 +14,14 @@
 
 namespace corvane::platform {
 
-// T is one of std::int64_t, double, bool, std::string, nlohmann::json.
+// T is one of std::int64_t, double, bool, std::string, nlohmann::ordered_json.
 // A missing key or null fails.
 template <class T>
-Result<T> arg(const nlohmann::json& args, std::string_view key, std::string_view command);
+Result<T> arg(const nlohmann::ordered_json& args, std::string_view key, std::string_view command);
 
 // A missing key or null gives an empty optional; another type fails.
 template <class T>
-Result<std::optional<T>> optional_arg(const nlohmann::json& args, std::string_view key,
+Result<std::optional<T>> optional_arg(const nlohmann::ordered_json& args, std::string_view key,
                                       std::string_view command);
 
 }  // namespace corvane::platform

@@ -9,7 +9,7 @@ struct Responder::State {
   Sink sink;
   std::atomic<bool> done{false};
 
-  void answer(bool ok, nlohmann::json v) {
+  void answer(bool ok, nlohmann::ordered_json v) {
     if (!done.exchange(true) && sink) sink(ok, std::move(v));
   }
   ~State() { answer(false, "the command was dropped without an answer"); }
@@ -19,7 +19,7 @@ Responder::Responder(Sink sink) : state_(std::make_shared<State>()) {
   state_->sink = std::move(sink);
 }
 
-void Responder::resolve(nlohmann::json value) const {
+void Responder::resolve(nlohmann::ordered_json value) const {
   if (state_) state_->answer(true, std::move(value));
 }
 

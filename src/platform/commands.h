@@ -15,12 +15,12 @@ namespace corvane::platform {
 class Responder {
  public:
   // Receives (true, answer) or (false, error text as a JSON string).
-  using Sink = std::function<void(bool ok, nlohmann::json value)>;
+  using Sink = std::function<void(bool ok, nlohmann::ordered_json value)>;
 
   Responder() = default;
   explicit Responder(Sink sink);
 
-  void resolve(nlohmann::json value) const;
+  void resolve(nlohmann::ordered_json value) const;
   void reject(std::string text) const;
   bool answered() const;
 
@@ -32,7 +32,7 @@ class Responder {
 struct CommandCall {
   std::string window;  // label of the calling window
   std::string name;
-  nlohmann::json args;  // the argument object
+  nlohmann::ordered_json args;  // the argument object
   Responder responder;
 };
 

@@ -93,7 +93,7 @@ bool Permissions::opener_allows(std::string_view url) const {
   return false;
 }
 
-nlohmann::json UpdaterSettings::to_json() const {
+nlohmann::ordered_json UpdaterSettings::to_json() const {
   return {{"endpoints", endpoints},
           {"pubkey", pubkey},
           {"windows", {{"installMode", windows_install_mode}}}};

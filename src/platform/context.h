@@ -90,7 +90,7 @@ struct UpdaterSettings {
   std::string pubkey;
   std::string windows_install_mode;
 
-  nlohmann::json to_json() const;
+  nlohmann::ordered_json to_json() const;
 };
 
 struct AppConfiguration {
@@ -102,7 +102,7 @@ struct AppConfiguration {
   std::string frontend_dist;
   std::vector<std::string> bundle_icons;
   std::optional<std::string> csp;
-  nlohmann::json plugins = nlohmann::json::object();  // settings by plugin name
+  nlohmann::ordered_json plugins = nlohmann::ordered_json::object();  // settings by plugin name
 };
 
 struct PackageInfo {

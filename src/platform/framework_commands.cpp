@@ -11,7 +11,7 @@
 namespace corvane::platform {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using Answer = Result<json>;
 
 Answer from(const Status& s) { return s ? Answer::ok(nullptr) : Answer::fail(s.error); }
@@ -34,11 +34,12 @@ json monitor_json(const Monitor& m) {
     return json{{"position", {{"x", r.x}, {"y", r.y}}},
                 {"size", {{"width", r.width}, {"height", r.height}}}};
   };
-  json j = rect(m.rect);
-  j["name"] = m.name ? json(*m.name) : json(nullptr);
-  j["workArea"] = rect(m.work_area);
-  j["scaleFactor"] = m.scale;
-  return j;
+  json whole = rect(m.rect);
+  return json{{"name", m.name ? json(*m.name) : json(nullptr)},
+              {"position", whole["position"]},
+              {"size", whole["size"]},
+              {"workArea", rect(m.work_area)},
+              {"scaleFactor", m.scale}};
 }
 
 json optional_monitor_json(const std::optional<Monitor>& m) {

@@ -38,7 +38,7 @@ std::string download_progress_to_json(const UpdateProgress& progress);
 std::string update_answer_json(const std::optional<UpdateInfo>& info);
 
 // The same records as JSON values (event payloads).
-void to_json(nlohmann::json& j, const UpdateInfo& info);
-void to_json(nlohmann::json& j, const UpdateProgress& progress);
+void to_json(nlohmann::ordered_json& j, const UpdateInfo& info);
+void to_json(nlohmann::ordered_json& j, const UpdateProgress& progress);
 
 }  // namespace corvane::updates

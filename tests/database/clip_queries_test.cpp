@@ -233,7 +233,7 @@ TEST_F(ClipQueriesTest, ListAndStatisticsNeverReadImageBytes) {
 TEST(ClipRowJson, SevenValuesInFieldOrder) {
   ClipRow timed{"hi \"there\"", "text", "2026-03-10 12:00:00", 7, 1, 0, 1'773'162'060};
   ClipRow plain{"__corvane_image__:42", "image", "2026-03-10 12:00:01", 8, 0, 1, std::nullopt};
-  EXPECT_EQ(nlohmann::json(std::vector<ClipRow>{timed, plain}).dump(),
+  EXPECT_EQ(nlohmann::ordered_json(std::vector<ClipRow>{timed, plain}).dump(),
             R"([["hi \"there\"","text","2026-03-10 12:00:00",7,1,0,1773162060],)"
             R"(["__corvane_image__:42","image","2026-03-10 12:00:01",8,0,1,null]])");
 }

@@ -22,7 +22,7 @@
 namespace corvane::database {
 
 // Failure messages show rows as the pages would receive them.
-inline void PrintTo(const ClipRow& row, std::ostream* os) { *os << nlohmann::json(row).dump(); }
+inline void PrintTo(const ClipRow& row, std::ostream* os) { *os << nlohmann::ordered_json(row).dump(); }
 
 }  // namespace corvane::database
 

@@ -119,7 +119,7 @@ test('a copy while paused is not stored, also not after resuming', async () => {
   assert.equal(await call('set_clipboard_paused', { paused: true }), true);
   assert.equal(await call('get_clipboard_paused'), true);
   await xclipCopy(t.p.env, 'copied while paused');
-  assert.ok(await staysAt(store(), 0, 1200));
+  assert.ok(await staysAt(store(), 0, 1200), JSON.stringify(clips(store()).map((r) => r.content.slice(0, 40))));
   assert.equal(await call('set_clipboard_paused', { paused: false }), false);
   assert.ok(await staysAt(store(), 0, 1200), 'the paused copy was stored after the resume');
   await copyAndWait('copied after resuming', 1);

@@ -119,7 +119,7 @@ test('events reach every window; focus and resize notices only their own', async
   await invoke(t.p.session, 'plugin:window|set_focus');
   await t.p.waitFor('focus and resize notices', async () => {
     const seen = await t.p.session.executeScript('return JSON.stringify(window.__seen)');
-    return seen.includes('["corvane://focus",true]') && seen.includes('["corvane://resize",{"height":500,"width":280}]');
+    return seen.includes('["corvane://focus",true]') && seen.includes('["corvane://resize",{"width":280,"height":500}]');
   });
   await use('popup');
   const popupSeen = await t.p.session.executeScript('return JSON.stringify(window.__seen)');

@@ -10,7 +10,7 @@
 namespace corvane::platform {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 struct Answer {
   bool ok = false;

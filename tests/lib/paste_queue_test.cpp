@@ -62,7 +62,7 @@ TEST_F(PasteQueueTest, SwitchingOffEmptiesAndAnnouncesInOrder) {
   ASSERT_TRUE(set_universal_paste(app, db, false));
   EXPECT_TRUE(get_queue_items().empty());
   EXPECT_THAT(event_names(), ElementsAre("queue-updated", "universal-paste-changed"));
-  EXPECT_EQ(app.emitted[1].payload, nlohmann::json({{"enabled", false}}));
+  EXPECT_EQ(app.emitted[1].payload, nlohmann::ordered_json({{"enabled", false}}));
   EXPECT_FALSE(get_universal_paste(db));
   // Switching on leaves the queue as it is.
   push_paste_queue("kept");

@@ -120,7 +120,7 @@ TEST_F(ShortcutsTest, UpdateShortcutMovesTheGrabAndAnnounces) {
   EXPECT_EQ(get_shortcut(db), "Alt+Shift+KeyK");
   ASSERT_EQ(app.events_named("shortcut-changed").size(), 1u);
   EXPECT_EQ(app.events_named("shortcut-changed")[0].payload,
-            nlohmann::json({{"shortcut", "Alt+Shift+KeyK"}}));
+            nlohmann::ordered_json({{"shortcut", "Alt+Shift+KeyK"}}));
 }
 
 TEST_F(ShortcutsTest, UpdateShortcutRefusals) {
@@ -149,7 +149,7 @@ TEST_F(ShortcutsTest, UpdatePasteQueueShortcut) {
   EXPECT_TRUE(hotkeys.is_registered("Alt+KeyP"));
   EXPECT_FALSE(hotkeys.is_registered("Control+Shift+KeyV"));
   EXPECT_EQ(app.events_named("paste-queue-shortcut-changed").back().payload,
-            nlohmann::json({{"shortcut", "Alt+KeyP"}}));
+            nlohmann::ordered_json({{"shortcut", "Alt+KeyP"}}));
 
   EXPECT_EQ(update_paste_queue_shortcut(app, db, std::string("Shift+Control+B")).error,
             kPopupClash);

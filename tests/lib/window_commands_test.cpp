@@ -10,7 +10,7 @@
 namespace corvane::lib {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 class WindowCommandsTest : public testing::WindowsTest {
  protected:

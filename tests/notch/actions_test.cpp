@@ -16,7 +16,7 @@
 namespace corvane::notch::testing {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 class NotchCommandsTest : public NotchTest {
  protected:

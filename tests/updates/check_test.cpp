@@ -20,7 +20,7 @@ TEST_F(CheckForUpdate, NewerVersionIsOfferedStoredAndAnnouncedEveryTime) {
     EXPECT_EQ(get_available_update(), kOffer);
     auto events = app.events_named(kUpdateAvailableEvent);
     ASSERT_EQ(events.size(), static_cast<std::size_t>(round));
-    EXPECT_EQ(events.back().payload, nlohmann::json(kOffer));
+    EXPECT_EQ(events.back().payload, nlohmann::ordered_json(kOffer));
   }
   EXPECT_EQ(requests_for("/updater.json"), 2);
 }
@@ -31,7 +31,7 @@ TEST_F(CheckForUpdate, NoNewerVersionEmptiesTheSlotSilently) {
     ASSERT_TRUE(check_for_update(app));
     const auto announced = app.events().size();
     auto m = site.manifest_for(version, "sig");
-    m["platforms"] = nlohmann::json::object();  // no entry needed when nothing is offered
+    m["platforms"] = nlohmann::ordered_json::object();  // no entry needed when nothing is offered
     site.serve_manifest(m);
     auto got = check_for_update(app);
     ASSERT_TRUE(got) << version << ": " << got.error;
@@ -49,7 +49,7 @@ TEST_F(CheckForUpdate, FailuresKeepTheSlotAndSayWhy) {
       {"windows-x86_64", {{"url", "https://x.invalid/"}, {"signature", "s"}}}};
   struct Case {
     const char* what;
-    std::optional<nlohmann::json> manifest;
+    std::optional<nlohmann::ordered_json> manifest;
     std::string endpoint;
     std::string error;  // empty: the HTTP client's own text
   } cases[] = {

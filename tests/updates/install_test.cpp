@@ -29,7 +29,7 @@ class InstallAppUpdate : public UpdateService {
 TEST_F(InstallAppUpdate, EmptySlotChecksDownloadsVerifiesInstallsAndRestarts) {
   site.publish("9.0.0", package);
   site.patch_route("/pkg.bin",
-                   {{"headers", nlohmann::json::array()}, {"pieces", 3}, {"gap_ms", 150}});
+                   {{"headers", nlohmann::ordered_json::array()}, {"pieces", 3}, {"gap_ms", 150}});
 
   auto st = install_app_update(app);
   ASSERT_TRUE(st) << st.error;

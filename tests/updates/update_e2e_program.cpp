@@ -25,7 +25,7 @@ std::vector<std::string> args;
 void report(const std::string& line) { std::ofstream(report_file, std::ios::app) << line << "\n"; }
 
 struct ProgramApp final : platform::App {
-  void emit(std::string_view event, const nlohmann::json& payload) override {
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) override {
     report("event " + std::string(event) + " " + payload.dump());
   }
   void post_to_ui(std::function<void()> fn) override { fn(); }

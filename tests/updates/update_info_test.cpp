@@ -30,9 +30,9 @@ TEST(UpdateJson, RecordsAreCompactWithEveryKeyInOrder) {
 
 TEST(UpdateJson, PayloadsCarryTheSameValues) {
   const UpdateInfo info{"9.0.0", "2.2.1", std::nullopt};
-  EXPECT_EQ(nlohmann::json(info), nlohmann::json::parse(update_info_to_json(info)));
+  EXPECT_EQ(nlohmann::ordered_json(info), nlohmann::ordered_json::parse(update_info_to_json(info)));
   const UpdateProgress p{7, 9};
-  EXPECT_EQ(nlohmann::json(p), nlohmann::json::parse(download_progress_to_json(p)));
+  EXPECT_EQ(nlohmann::ordered_json(p), nlohmann::ordered_json::parse(download_progress_to_json(p)));
 }
 
 TEST(UpdateJson, InfoCopiesTheUpdate) {

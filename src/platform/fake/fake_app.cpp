@@ -2,13 +2,13 @@
 
 namespace corvane::platform::fake {
 
-void FakeApp::emit(std::string_view event, const nlohmann::json& payload) {
+void FakeApp::emit(std::string_view event, const nlohmann::ordered_json& payload) {
   std::lock_guard lock(m);
   emitted.push_back({"", std::string(event), payload});
 }
 
 void FakeApp::emit_to(std::string_view window, std::string_view event,
-                      const nlohmann::json& payload) {
+                      const nlohmann::ordered_json& payload) {
   std::lock_guard lock(m);
   emitted.push_back({std::string(window), std::string(event), payload});
 }

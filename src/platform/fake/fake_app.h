@@ -16,7 +16,7 @@ namespace corvane::platform::fake {
 struct Emitted {
   std::string window;  // empty when sent to every window
   std::string event;
-  nlohmann::json payload;
+  nlohmann::ordered_json payload;
 };
 
 struct FakeApp final : App {
@@ -31,9 +31,9 @@ struct FakeApp final : App {
   std::string app_version = "2.2.1";
   Status open_url_result = ok_status();
 
-  void emit(std::string_view event, const nlohmann::json& payload) override;
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) override;
   void emit_to(std::string_view window, std::string_view event,
-               const nlohmann::json& payload) override;
+               const nlohmann::ordered_json& payload) override;
   void post_to_ui(std::function<void()> fn) override;
   void spawn(std::function<void()> fn) override;
   std::string version() override;

@@ -28,9 +28,9 @@ namespace {
 int saved_argc = 0;
 char** saved_argv = nullptr;
 
-std::string event_script(std::string_view event, const nlohmann::json& payload) {
-  auto dump = [](const nlohmann::json& j) {
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string event_script(std::string_view event, const nlohmann::ordered_json& payload) {
+  auto dump = [](const nlohmann::ordered_json& j) {
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   };
   return "(function(){var i=window.__CORVANE_INTERNALS__;if(i&&typeof i.dispatch==='function')"
          "i.dispatch(" +
@@ -42,7 +42,7 @@ struct GtkApp final : App {
   int exit_code = 0;
   bool exit_requested = false;
 
-  void emit(std::string_view event, const nlohmann::json& payload) override {
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) override {
     std::string script = event_script(event, payload);
     post_to_main([script] {
       for (auto& w : windows()) w->eval(script);
@@ -50,7 +50,7 @@ struct GtkApp final : App {
   }
 
   void emit_to(std::string_view label, std::string_view event,
-               const nlohmann::json& payload) override {
+               const nlohmann::ordered_json& payload) override {
     std::string script = event_script(event, payload);
     std::string target(label);
     post_to_main([script, target] {

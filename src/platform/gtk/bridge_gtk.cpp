@@ -20,10 +20,10 @@ std::function<void(CommandCall)>& router() {
 Responder::Sink reply_sink(WebKitScriptMessageReply* reply, JSCContext* js) {
   webkit_script_message_reply_ref(reply);
   g_object_ref(js);
-  return [reply, js](bool ok, nlohmann::json value) {
+  return [reply, js](bool ok, nlohmann::ordered_json value) {
     post_to_main([reply, js, ok, value = std::move(value)] {
       if (ok) {
-        std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::string text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         JSCValue* v = jsc_value_new_from_json(js, text.c_str());
         if (!v) v = jsc_value_new_null(js);
         webkit_script_message_reply_return_value(reply, v);
@@ -55,14 +55,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   char* text = jsc_value_to_json(value, 0);
-  nlohmann::json msg = nlohmann::json::parse(text ? text : "null", nullptr, false);
+  nlohmann::ordered_json msg = nlohmann::ordered_json::parse(text ? text : "null", nullptr, false);
   g_free(text);
   if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
     responder.reject("invalid message: expected {cmd, args}");
     return TRUE;
   }
-  nlohmann::json args = msg.value("args", nlohmann::json::object());
-  if (args.is_null()) args = nlohmann::json::object();
+  nlohmann::ordered_json args = msg.value("args", nlohmann::ordered_json::object());
+  if (args.is_null()) args = nlohmann::ordered_json::object();
   CommandCall call{label, msg["cmd"].get<std::string>(), std::move(args), responder};
   if (router())
     router()(std::move(call));

@@ -109,7 +109,7 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
 
 std::string internals_script(std::string_view label) {
   return "(function(){var i=window.__CORVANE_INTERNALS__||{};i.label=" +
-         nlohmann::json(std::string(label)).dump() + ";window.__CORVANE_INTERNALS__=i;})();";
+         nlohmann::ordered_json(std::string(label)).dump() + ";window.__CORVANE_INTERNALS__=i;})();";
 }
 
 void add_script(WebKitUserContentManager* m, const std::string& source) {

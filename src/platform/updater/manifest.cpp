@@ -13,7 +13,7 @@ constexpr const char* kArch = "i686";
 constexpr const char* kArch = "unknown";
 #endif
 
-std::optional<std::string> text_member(const nlohmann::json& obj, const char* key) {
+std::optional<std::string> text_member(const nlohmann::ordered_json& obj, const char* key) {
   auto it = obj.find(key);
   if (it == obj.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
@@ -23,7 +23,7 @@ std::optional<std::string> text_member(const nlohmann::json& obj, const char* ke
 
 Result<Manifest> parse_manifest(std::string_view text) {
   using R = Result<Manifest>;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object())
     return R::fail("the update manifest is not a JSON object");
   Manifest m;

@@ -24,7 +24,7 @@ struct Manifest {
   SemVer semver;
   std::optional<std::string> notes;
   std::optional<std::string> pub_date;
-  nlohmann::json platforms;  // object
+  nlohmann::ordered_json platforms;  // object
 };
 
 Result<Manifest> parse_manifest(std::string_view text);

@@ -20,7 +20,7 @@ UpdaterSettings compiled_updater_settings() {
   return s;
 }
 
-nlohmann::json compiled_updater_config() {
+nlohmann::ordered_json compiled_updater_config() {
   const UpdaterSettings s = compiled_updater_settings();
   return {{"endpoints", s.endpoints},
           {"pubkey", s.pubkey},

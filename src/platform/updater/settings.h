@@ -31,7 +31,7 @@ struct UpdaterSettings {
 UpdaterSettings compiled_updater_settings();
 // The updater section as the application configuration holds it:
 // {"endpoints":[...],"pubkey":"...","windows":{"installMode":"passive"}}.
-nlohmann::json compiled_updater_config();
+nlohmann::ordered_json compiled_updater_config();
 
 // The settings in force (a copy); safe from any thread.
 UpdaterSettings updater_settings();

@@ -5,7 +5,7 @@
 namespace corvane::platform {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string prefix(const char* key, const char* cmd) {
   return std::string("invalid args `") + key + "` for command `" + cmd + "`: ";

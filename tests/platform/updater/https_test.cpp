@@ -104,7 +104,7 @@ TEST_F(Https, EveryChunkIsReportedWithTheAnnouncedTotal) {
                {"+100", 100},
                {"4000", 4000}};
   for (const auto& c : cases) {
-    nlohmann::json headers = nlohmann::json::array();
+    nlohmann::ordered_json headers = nlohmann::ordered_json::array();
     if (c.header) headers.push_back({"Content-Length", *c.header});
     site.patch_route("/pkg.bin", {{"body_file", (site.tmp.path / "body").string()},
                                   {"headers", headers},

@@ -15,7 +15,7 @@ using testing::write_file;
 
 // Writes a ZIP with python's zipfile, which stores any name and Unix mode.
 // Each entry is (name, data, unix mode).
-std::string make_zip(const fs::path& dir, const nlohmann::json& entries) {
+std::string make_zip(const fs::path& dir, const nlohmann::ordered_json& entries) {
   write_file(dir / "entries.json", entries.dump());
   const std::string script =
       "import json,sys,zipfile\n"

@@ -19,7 +19,7 @@ HttpsServer::HttpsServer(const std::filesystem::path& dir, const std::filesystem
                          const std::filesystem::path& key)
     : dir_(dir) {
   std::filesystem::create_directories(dir_);
-  set_routes(nlohmann::json::object());
+  set_routes(nlohmann::ordered_json::object());
   const auto port_file = dir_ / "port";
   std::vector<std::string> argv = {"python3",     CORVANE_TEST_HTTPS_SERVER,
                                    "--cert",      cert.string(),
@@ -48,7 +48,7 @@ std::string HttpsServer::url(const std::string& path) const {
   return "https://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-void HttpsServer::set_routes(const nlohmann::json& routes) {
+void HttpsServer::set_routes(const nlohmann::ordered_json& routes) {
   const auto tmp = dir_ / "routes.json.tmp";
   write_file(tmp, routes.dump());
   std::filesystem::rename(tmp, dir_ / "routes.json");

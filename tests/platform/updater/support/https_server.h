@@ -24,7 +24,7 @@ class HttpsServer {
   // "https://127.0.0.1:<port><path>"
   std::string url(const std::string& path) const;
   // Replaces the routes table (see the script for a route's keys).
-  void set_routes(const nlohmann::json& routes);
+  void set_routes(const nlohmann::ordered_json& routes);
   // One line per request so far: "<path> <accept> <user agent>".
   std::vector<std::string> requests() const;
 

@@ -16,7 +16,7 @@ namespace corvane::testing {
 
 struct Event {
   std::string name;
-  nlohmann::json payload;
+  nlohmann::ordered_json payload;
 };
 
 // Thrown by a test clock to end a task that would otherwise run for ever.
@@ -27,7 +27,7 @@ class RecordingApp final : public platform::App {
   explicit RecordingApp(std::string version = "2.2.1") : version_(std::move(version)) {}
   ~RecordingApp() override { join(); }
 
-  void emit(std::string_view event, const nlohmann::json& payload) override {
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) override {
     std::lock_guard lock(m_);
     events_.push_back({std::string(event), payload});
     cv_.notify_all();

@@ -28,7 +28,7 @@ platform::updater::UpdaterSettings UpdateSite::settings() const {
 
 void UpdateSite::use() const { platform::updater::set_updater_settings(settings()); }
 
-nlohmann::json UpdateSite::manifest_for(const std::string& version,
+nlohmann::ordered_json UpdateSite::manifest_for(const std::string& version,
                                         const std::string& signature) const {
   return {{"version", version},
           {"notes", "Release " + version},
@@ -48,13 +48,13 @@ std::string UpdateSite::publish(const std::string& version, const std::string& p
   return signature;
 }
 
-void UpdateSite::serve_manifest(const nlohmann::json& manifest) {
+void UpdateSite::serve_manifest(const nlohmann::ordered_json& manifest) {
   routes["/updater.json"] = {{"body", manifest.dump()},
                              {"headers", {{"Content-Type", "application/json"}}}};
   server.set_routes(routes);
 }
 
-void UpdateSite::patch_route(const std::string& path, const nlohmann::json& patch) {
+void UpdateSite::patch_route(const std::string& path, const nlohmann::ordered_json& patch) {
   routes[path].update(patch);
   server.set_routes(routes);
 }

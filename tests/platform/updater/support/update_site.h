@@ -27,17 +27,17 @@ struct UpdateSite {
   // manifest offering `version` for "linux-x86_64-bin". Returns the signature.
   std::string publish(const std::string& version, const std::string& package, bool legacy = false);
   // Serves a manifest document as is.
-  void serve_manifest(const nlohmann::json& manifest);
+  void serve_manifest(const nlohmann::ordered_json& manifest);
   // Adds to (or replaces keys of) the route at `path`.
-  void patch_route(const std::string& path, const nlohmann::json& patch);
-  nlohmann::json manifest_for(const std::string& version, const std::string& signature) const;
+  void patch_route(const std::string& path, const nlohmann::ordered_json& patch);
+  nlohmann::ordered_json manifest_for(const std::string& version, const std::string& signature) const;
 
   TempDir tmp;
   TestPki pki;
   HttpsServer server;
   MinisignKey key;
   std::filesystem::path target;  // the "installed program" the install replaces
-  nlohmann::json routes = nlohmann::json::object();
+  nlohmann::ordered_json routes = nlohmann::ordered_json::object();
 };
 
 // A native executable's bytes, for packages.
