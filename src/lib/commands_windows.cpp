@@ -14,6 +14,9 @@ using WindowRef = std::shared_ptr<platform::Window>;
 
 std::vector<CommandSpec> window_commands() {
   return {
+      // Only platforms whose title bars overlap the page have metrics to give.
+      {"get_titlebar_metrics", CommandRuns::Ui,
+       bind_command([](const std::shared_ptr<platform::Window>&) {}, WindowParam{})},
       {"open_clipboard_popup", CommandRuns::Ui,
        bind_command(
            [](platform::App& app, const database::DbHandle&) { open_clipboard_popup(app); },

@@ -17,6 +17,8 @@
 #include "lib/capture_commands_fixture.h"
 #include "lib/command_table.h"
 #include "platform/clock.h"
+#include "platform/fake/fake_window.h"
+#include "platform/window.h"
 
 namespace corvane::lib::testing {
 namespace {
@@ -108,15 +110,13 @@ TEST_F(CaptureCommandsTest, TheTableHoldsExactlyTheProgramsCommands) {
   std::vector<std::string> missing;
   std::set_difference(want.begin(), want.end(), have.begin(), have.end(),
                       std::back_inserter(missing));
-  if (missing == std::vector<std::string>{"get_titlebar_metrics"})
-    GTEST_SKIP() << "known fault: get_titlebar_metrics is not in the command table";
   EXPECT_THAT(missing, ::testing::IsEmpty());
 }
 
 TEST_F(CaptureCommandsTest, TitlebarMetricsAnswersNull) {
-  if (!find_command("get_titlebar_metrics"))
-    GTEST_SKIP() << "known fault: get_titlebar_metrics is not in the command table";
+  platform::fake::add_fake_window("main");
   Answer a = call("get_titlebar_metrics");
+  platform::remove_window("main");
   EXPECT_TRUE(a.ok) << a.value.dump();
   EXPECT_TRUE(a.value.is_null());
 }
