@@ -47,6 +47,14 @@ bool more_than_repeat_window_since(platform::MonoTime at) {
 
 void announce_clips_changed(platform::App& app) { app.emit("clips-changed", nullptr); }
 
+// A pause that came while this poll was reading the clipboard (which can
+// take seconds for a slow owner) still keeps its contents out of the store.
+bool paused_meanwhile(const Poll& poll) {
+  if (!paused_flag.load()) return false;
+  store_last_sequence(poll.seq);
+  return true;
+}
+
 void handle_text(platform::App& app, const database::DbHandle& db, const Poll& poll,
                  const std::string& text) {
   const std::string written = written_text().get();
@@ -70,6 +78,7 @@ void handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
     return;
   }
 
+  if (paused_meanwhile(poll)) return;
   const std::string category = classify_text(text);
   std::lock_guard lock(db->lock);
   if (!database::db_insert_clip(db->conn, text, category)) {
@@ -105,6 +114,10 @@ void handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
     last_seen_text().set(seen_text_after);
   };
 
+  if (paused_meanwhile(poll)) {
+    end_of_poll(state);
+    return;
+  }
   if (!store) {
     if (text && !own && *text != poll.seen_text && *text != written_text().get()) {
       std::lock_guard lock(db->lock);

@@ -226,6 +226,29 @@ TEST_F(WatcherTest, CopiesWhilePausedAreNeverStored) {
   EXPECT_EQ(clip_texts(), std::vector<std::string>{"after resume"});
 }
 
+// The pause lands while the poll is still reading a slow clipboard.
+TEST_F(WatcherTest, PauseDuringAPollKeepsItsContentsOut) {
+  copy("typed while pausing");
+  // The image reader finds none and waits before its next attempt: pause then.
+  struct PauseOnSleep final : platform::Clock {
+    platform::Clock& inner;
+    explicit PauseOnSleep(platform::Clock& c) : inner(c) {}
+    platform::MonoTime monotonic_now() override { return inner.monotonic_now(); }
+    platform::WallTime wall_now() override { return inner.wall_now(); }
+    void sleep_for(std::chrono::milliseconds d) override {
+      paused_flag = true;
+      inner.sleep_for(d);
+    }
+  } pausing(clock_);
+  platform::set_clock(&pausing);
+  poll();
+  platform::set_clock(&clock_);
+  EXPECT_TRUE(clips().empty());
+  EXPECT_TRUE(enqueued_.empty());
+  EXPECT_EQ(last_seen_seq().get(), seq_);
+  paused_flag = false;
+}
+
 TEST_F(WatcherTest, PasswordManagerSecretIsNeverStoredOrQueued) {
   board_.set_hidden(true);
   copy("hunter2");

@@ -132,7 +132,7 @@ test('a copy while paused is not stored, also not after resuming', async () => {
   assert.equal(last().content, 'copied after resuming');
 });
 
-test('a copy made while paused just after the owner of an image quit is not stored', async (c) => {
+test('a copy made while paused just after the owner of an image quit is not stored', async () => {
   await fresh();
   const file = writeTempPng(tmp(), 'e.png', patternPixels(12, 7, 8));
   const owner = await offerCopy(t.p.env, { text: 'caption before the pause', png: file });
@@ -148,12 +148,9 @@ test('a copy made while paused just after the owner of an image quit is not stor
   } finally {
     await call('set_clipboard_paused', { paused: false });
   }
-  if (stored) {
-    // The watcher reads the flags once, at the start of a poll; a poll that
-    // waits on the clipboard of a program that has just quit then reads the
-    // copy made after the pause and stores it.
-    c.skip('known fault: a poll in flight when capture is paused stores the next copy');
-  }
+  // A poll still waiting on the clipboard of the program that quit must not
+  // store what it reads once the pause has come.
+  assert.equal(stored, false, JSON.stringify(clips(store()).map((r) => r.content)));
 });
 
 test('copy_clip puts a text or an image on the clipboard without a new clip', async () => {
