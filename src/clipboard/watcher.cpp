@@ -47,12 +47,16 @@ bool more_than_repeat_window_since(platform::MonoTime at) {
 
 void announce_clips_changed(platform::App& app) { app.emit("clips-changed", nullptr); }
 
-// A pause that came while this poll was reading the clipboard (which can
-// take seconds for a slow owner) still keeps its contents out of the store.
-bool paused_meanwhile(const Poll& poll) {
-  if (!paused_flag.load()) return false;
-  store_last_sequence(poll.seq);
-  return true;
+// Reading the clipboard can take a while (seconds for a slow owner). A pause
+// that came meanwhile still keeps what was read out of the store, and a write
+// of our own that began meanwhile (the paste queue's next step) may have
+// raced the read: look again once it is over, recording nothing.
+bool held_meanwhile(const Poll& poll) {
+  if (paused_flag.load()) {
+    store_last_sequence(poll.seq);
+    return true;
+  }
+  return self_write_flag.load() || paste_in_progress.load();
 }
 
 void handle_text(platform::App& app, const database::DbHandle& db, const Poll& poll,
@@ -78,7 +82,7 @@ void handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
     return;
   }
 
-  if (paused_meanwhile(poll)) return;
+  if (held_meanwhile(poll)) return;
   const std::string category = classify_text(text);
   std::lock_guard lock(db->lock);
   if (!database::db_insert_clip(db->conn, text, category)) {
@@ -114,7 +118,7 @@ void handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
     last_seen_text().set(seen_text_after);
   };
 
-  if (paused_meanwhile(poll)) {
+  if (held_meanwhile(poll)) {
     end_of_poll(state);
     return;
   }

@@ -249,6 +249,28 @@ TEST_F(WatcherTest, PauseDuringAPollKeepsItsContentsOut) {
   paused_flag = false;
 }
 
+// The paste queue's next step writes while the poll is still reading.
+TEST_F(WatcherTest, OwnWriteDuringAPollIsLookedAtAgainAfterIt) {
+  copy("read before the write");
+  struct WriteOnSleep final : platform::Clock {
+    platform::Clock& inner;
+    explicit WriteOnSleep(platform::Clock& c) : inner(c) {}
+    platform::MonoTime monotonic_now() override { return inner.monotonic_now(); }
+    platform::WallTime wall_now() override { return inner.wall_now(); }
+    void sleep_for(std::chrono::milliseconds d) override {
+      paste_in_progress = true;
+      inner.sleep_for(d);
+    }
+  } writing(clock_);
+  platform::set_clock(&writing);
+  poll();
+  platform::set_clock(&clock_);
+  EXPECT_TRUE(clips().empty());
+  EXPECT_TRUE(enqueued_.empty());
+  EXPECT_NE(last_seen_seq().get(), seq_);  // nothing recorded: looked at again
+  paste_in_progress = false;
+}
+
 TEST_F(WatcherTest, PasswordManagerSecretIsNeverStoredOrQueued) {
   board_.set_hidden(true);
   copy("hunter2");

@@ -42,13 +42,9 @@ test('a 100 MB text copy is stored whole while the program keeps answering', asy
   ).catch(() => (stored = false));
   c.diagnostic(`slowest answer while reading the copy: ${slowest} ms`);
   assert.ok(slowest < 10000, `a command waited ${slowest} ms`);
-  if (!stored) {
-    // Each read attempt of the clipboard facility gives up after a fixed
-    // time and a new attempt starts the transfer again, so on a busy machine
-    // a copy this large never arrives.
-    c.skip('known fault: a 100 MB text is dropped when every clipboard read times out');
-    return;
-  }
+  // A read attempt that gives up joins the transfer under way the next time,
+  // so even a copy this large arrives once.
+  assert.ok(stored, 'the 100 MB copy was not stored');
   const [row] = sql(store(), `SELECT length(CAST(content AS BLOB)) AS bytes, substr(content, 1, 60) AS head,
                                  substr(content, -60) AS tail, category FROM clips`);
   assert.equal(row.bytes, big.length);

@@ -7,6 +7,7 @@
 
 #include "platform/gtk/clipboard_await.h"
 #include "platform/gtk/clipboard_image_codec.h"
+#include "platform/gtk/clipboard_shared_read.h"
 
 namespace corvane::platform::gtk {
 namespace {
@@ -93,9 +94,20 @@ struct GtkClipboardFacility final : Clipboard {
       bump();
   }
 
+  SharedRead<Result<std::string>> text_reads;
+  SharedRead<Bytes> image_reads;
+
+  // From another thread, a read joins the transfer of the same contents.
+  template <class T>
+  std::optional<T> read(SharedRead<T>& reads, std::chrono::milliseconds timeout,
+                        const std::function<void(Answer<T>)>& start) {
+    if (on_main_thread()) return await_on_main<T>(timeout, start);
+    return reads.read(sequence.load(), timeout, start);
+  }
+
   Result<std::string> get_text() override {
     using TextResult = Result<std::string>;
-    auto got = await_on_main<TextResult>(kTextTimeout, [](Answer<TextResult> answer) {
+    auto got = read<TextResult>(text_reads, kTextTimeout, [](Answer<TextResult> answer) {
       // UTF8_STRING as it is: one copy of a large text and no line-end
       // rewriting. Other encodings go through GTK's conversions.
       request_bytes(gdk_atom_intern_static_string("UTF8_STRING"), [answer](Bytes bytes) {
@@ -118,7 +130,7 @@ struct GtkClipboardFacility final : Clipboard {
   }
 
   Result<RgbaImage> get_image() override {
-    auto got = await_on_main<Bytes>(kImageTimeout, request_best_image);
+    auto got = read<Bytes>(image_reads, kImageTimeout, request_best_image);
     if (!got) return Result<RgbaImage>::fail("the clipboard did not answer in time");
     if (!got->present) return Result<RgbaImage>::fail("no image on the clipboard");
     return decode_clipboard_image(reinterpret_cast<const std::uint8_t*>(got->data.data()),
