@@ -22,13 +22,8 @@ struct WorkArea {
   double scale = 1.0;
 };
 
-struct PanelGeometry {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  bool operator==(const PanelGeometry&) const = default;
-};
+// The panel's rectangle in physical pixels.
+using PanelGeometry = platform::Rect;
 
 // The monitor of `list` (not empty) nearest to `p`: one that holds the point
 // beats one whose edge it touches; ties keep the earlier monitor.

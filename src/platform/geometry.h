@@ -16,6 +16,8 @@ struct Rect {
   std::int32_t y = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+
+  bool operator==(const Rect&) const = default;
 };
 
 // Left and top edges belong to the rectangle, right and bottom edges do not.

@@ -16,25 +16,17 @@ constexpr const char* kZone = "<-05>5";
 class ClipStatsTest : public StoreTest {
  protected:
   void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    saved_tz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-    setenv("TZ", kZone, 1);
-    tzset();
+    zone_.emplace(kZone);
     StoreTest::SetUp();
     open_store();
   }
   void TearDown() override {
     StoreTest::TearDown();
-    if (saved_tz_) {
-      setenv("TZ", saved_tz_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
+    zone_.reset();
   }
 
  private:
-  std::optional<std::string> saved_tz_;
+  std::optional<ScopedTimeZone> zone_;
 };
 
 TEST_F(ClipStatsTest, TodayFollowsTheLocalCalendarDate) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -22,11 +24,36 @@
 namespace corvane::database {
 
 // Failure messages show rows as the pages would receive them.
-inline void PrintTo(const ClipRow& row, std::ostream* os) { *os << nlohmann::ordered_json(row).dump(); }
+inline void PrintTo(const ClipRow& row, std::ostream* os) {
+  *os << nlohmann::ordered_json(row).dump();
+}
 
 }  // namespace corvane::database
 
 namespace corvane::database::testing {
+
+// Puts the process in time zone `zone` for the guard's lifetime, then puts
+// back what TZ was before.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* zone) {
+    if (const char* tz = std::getenv("TZ")) saved_ = tz;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (saved_)
+      setenv("TZ", saved_->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 // 2026-03-10 17:00:00 UTC.
 inline constexpr std::int64_t kNow = 1'773'162'000;

@@ -12,10 +12,7 @@
 namespace corvane::notch::testing {
 
 void NotchTest::SetUp() {
-  const char* tz = std::getenv("TZ");
-  saved_tz_ = tz ? std::optional<std::string>(tz) : std::nullopt;
-  setenv("TZ", kZone, 1);
-  tzset();
+  zone_.emplace(kZone);
   StoreTest::SetUp();
   open_store();
   handle = database::make_db_handle(db);
@@ -31,12 +28,7 @@ void NotchTest::TearDown() {
   platform::set_clipboard(nullptr);
   platform::set_app(nullptr);
   StoreTest::TearDown();
-  if (saved_tz_) {
-    setenv("TZ", saved_tz_->c_str(), 1);
-  } else {
-    unsetenv("TZ");
-  }
-  tzset();
+  zone_.reset();
 }
 
 void NotchTest::set_now(std::int64_t unix_seconds) { clock.unix_ms = unix_seconds * 1000; }

@@ -31,7 +31,7 @@ class NotchTest : public database::testing::StoreTest {
   database::DbHandle handle;
 
  private:
-  std::optional<std::string> saved_tz_;
+  std::optional<database::testing::ScopedTimeZone> zone_;
 };
 
 }  // namespace corvane::notch::testing
