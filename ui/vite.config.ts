@@ -1,9 +1,14 @@
 import { sveltekit } from '@sveltejs/kit/vite';
 import tailwindcss from '@tailwindcss/vite';
+import { svelteTesting } from '@testing-library/svelte/vite';
 import { defineConfig } from 'vitest/config';
 
+// Tests format numbers and dates the same way on every machine: the workers
+// inherit this locale and time zone.
+if (process.env.VITEST) Object.assign(process.env, { LANG: 'en_US.UTF-8', LC_ALL: 'en_US.UTF-8', TZ: 'UTC' });
+
 export default defineConfig({
-	plugins: [tailwindcss(), sveltekit()],
+	plugins: [tailwindcss(), sveltekit(), svelteTesting()],
 	// Per-build cache folder, for the same reason as the folders in svelte.config.js.
 	cacheDir: process.env.CORVANE_UI_CACHE_DIR || 'node_modules/.vite',
 	build: { reportCompressedSize: false },
@@ -18,6 +23,7 @@ export default defineConfig({
 	test: {
 		environment: 'jsdom',
 		include: ['src/**/*.test.ts'],
+		setupFiles: ['src/lib/testing/setup.ts'],
 		restoreMocks: true
 	}
 });

@@ -1,6 +1,8 @@
 // The page's side of the native bridge: named commands with a JSON argument
 // object, answered through the web view's script message handler.
 
+import { pageWindow } from './page-window';
+
 export type Args = Record<string, unknown>;
 
 interface MessageHandler {
@@ -23,8 +25,9 @@ declare global {
 
 /** The object the native side shares with the page, created when absent. */
 export function internals(): Internals {
-	window.__CORVANE_INTERNALS__ ??= {};
-	return window.__CORVANE_INTERNALS__;
+	const win = pageWindow();
+	win.__CORVANE_INTERNALS__ ??= {};
+	return win.__CORVANE_INTERNALS__;
 }
 
 /**
@@ -32,7 +35,7 @@ export function internals(): Internals {
  * rejects with the native error text as a plain string.
  */
 export async function invoke<T = unknown>(cmd: string, args: Args = {}): Promise<T> {
-	const handler = window.webkit?.messageHandlers?.corvane;
+	const handler = pageWindow().webkit?.messageHandlers?.corvane;
 	if (!handler) throw `Command ${cmd} cannot run: the native bridge is missing`;
 	try {
 		return (await handler.postMessage({ cmd, args })) as T;

@@ -2,6 +2,7 @@
 // the application's identity, the opener and the process.
 
 export { invoke, type Args } from './bridge';
+export { pageWindow, setPageWindow } from './page-window';
 export { emit, listen, once, type CorvaneEvent, type EventHandler, type UnlistenFn } from './event';
 export {
 	CorvaneWindow,

@@ -1,0 +1,12 @@
+// Vitest set-up for every test file (vite.config.ts): the missing browser parts
+// the pages use, reset between tests.
+
+import { afterEach } from 'vitest';
+import { installMatchMedia, setReducedMotion } from './media';
+
+installMatchMedia();
+
+afterEach(() => {
+	setReducedMotion(false);
+	localStorage.clear();
+});
