@@ -1,0 +1,106 @@
+// Each page holds a theme, "light" or "dark". A change the user makes is
+// applied, stored and sent to the other windows; a change from another window
+// (message or storage notice) is applied and, on the dashboard only, stored,
+// and never sent again. An unchanged theme applies nothing.
+
+import { pageWindow, type UnlistenFn } from '$lib/platform';
+import { STORAGE_KEYS } from './keys';
+import { listen_settings_changed, on_storage_notice, send_settings_changed, type Theme } from './messages';
+import { read_text, write_text } from './storage';
+
+/** The pages that hold a theme (the control panel has none). */
+export type ThemedPage = 'dashboard' | 'popup' | 'settings' | 'notch';
+
+/** A stored theme text as `page` reads it: settings takes anything but "light" as dark, the others anything but "dark" as light. */
+export function theme_from_text(page: ThemedPage, text: string | null): Theme {
+	if (page === 'settings') return text === 'light' ? 'light' : 'dark';
+	return text === 'dark' ? 'dark' : 'light';
+}
+
+/** The stored theme with that page's default; never fails. */
+export function read_theme(page: ThemedPage): Theme {
+	return theme_from_text(page, read_text(STORAGE_KEYS.theme));
+}
+
+export const DASHBOARD_BACKGROUND: Readonly<Record<Theme, string>> = {
+	dark: '#1a1916',
+	light: '#f9f4e9'
+};
+
+/** The dashboard's way of showing a theme: root classes and the root and body background. */
+export function apply_dashboard_theme(theme: Theme, doc: Document = pageWindow().document): void {
+	const root = doc.documentElement;
+	root.classList.toggle('theme-dark', theme === 'dark');
+	root.classList.toggle('theme-light', theme === 'light');
+	root.style.backgroundColor = DASHBOARD_BACKGROUND[theme];
+	if (doc.body) doc.body.style.backgroundColor = DASHBOARD_BACKGROUND[theme];
+}
+
+export interface ThemeState {
+	/** The page's current theme (reactive). */
+	readonly theme: Theme;
+	/** The user chose `next`: apply, store, send. */
+	choose(next: Theme): void;
+	/** Another window changed the theme: apply (the dashboard also stores it). */
+	adopt(next: Theme): void;
+	/** Reads the store again and adopts what it holds (settings, on focus and `settings-open`). */
+	reread(): void;
+	/** Follows storage notices and "theme" messages until the answered function is called. */
+	follow(): Promise<UnlistenFn>;
+}
+
+/**
+ * The theme of `page`, read from storage with the page's default and applied
+ * once through `apply` at creation. Create it while the page mounts.
+ */
+export function create_theme(page: ThemedPage, apply: (theme: Theme) => void = () => {}): ThemeState {
+	let theme = $state<Theme>(read_theme(page));
+	apply(theme);
+
+	function set(next: Theme): boolean {
+		if (next === theme) return false;
+		theme = next;
+		apply(next);
+		return true;
+	}
+
+	const state: ThemeState = {
+		get theme() {
+			return theme;
+		},
+		choose(next) {
+			if (!set(next)) return;
+			write_text(STORAGE_KEYS.theme, next);
+			void send_settings_changed({ kind: 'theme', theme: next });
+		},
+		adopt(next) {
+			if (set(next) && page === 'dashboard') write_text(STORAGE_KEYS.theme, next);
+		},
+		reread() {
+			state.adopt(read_theme(page));
+		},
+		async follow() {
+			const stop_notices = on_storage_notice((key, value) => {
+				if (key !== STORAGE_KEYS.theme) return;
+				if (page === 'settings' || page === 'notch') state.adopt(theme_from_text(page, value));
+				else if (value === null || value === '' || value === 'light' || value === 'dark')
+					// a removed theme is light; other texts are ignored
+					state.adopt(value === 'dark' ? 'dark' : 'light');
+			});
+			try {
+				const stop_messages = await listen_settings_changed((message) => {
+					if (message.kind === 'theme') state.adopt(message.theme);
+				});
+				return () => {
+					stop_notices();
+					stop_messages();
+				};
+			} catch (error) {
+				// Without messages the page still follows the store.
+				console.error('Failed to listen for theme messages:', error);
+				return stop_notices;
+			}
+		}
+	};
+	return state;
+}
