@@ -1,0 +1,64 @@
+import { describe, expect, it } from 'vitest';
+import type { BoardClip } from './board-clip';
+import { create_lower_cache, filter_clips, show_more_label, type SearchContext } from './filter';
+
+function clip(id: number, text: string, extra: Partial<BoardClip> = {}): BoardClip {
+	return { id, text, category: 'text', relativeTime: 'just now', pinned: false, saved: false, expiresAt: null, ...extra };
+}
+
+const titles: Record<number, string> = { 4: 'Holiday photo' };
+const ctx: SearchContext = {
+	title: (c) => titles[c.id] ?? (c.category === 'image' ? 'Images' : 'Text'),
+	lower: (c) => c.text.toLowerCase()
+};
+
+const board = [
+	clip(1, 'Hello World'),
+	clip(2, 'aGVsbG8gaW1hZ2U=', { category: 'image', text: '__corvane_image__:2048' }),
+	clip(3, ' padded ', { saved: true }),
+	clip(4, '__corvane_image__:99', { category: 'image', pinned: true }),
+	clip(5, 'const x = 1', { category: 'code', saved: true }),
+	clip(6, 'data:image/png;base64,QUJDRA==', { category: 'custom-1' })
+];
+
+describe('filter_clips', () => {
+	it.each([
+		['all', '', [1, 2, 3, 4, 5, 6]],
+		['saved', '', [3, 5]],
+		['pinned', '', [4]],
+		['code', '', [5]],
+		['custom-1', '', [6]],
+		['all', 'WORLD', [1]],
+		// image clips match "image" and its parts, and their title, never their data;
+		// an image moved to another space is listed as its text and searched so
+		['all', 'age', [2, 4, 6]],
+		['all', 'holiday', [4]],
+		['all', 'qujd', [6]],
+		['all', 'ZW1h', []],
+		['image', 'image', [2, 4]],
+		// the board's query is not trimmed: blanks must be in the text
+		['all', ' padded', [3]],
+		['all', 'padded  ', []]
+	])('space %s, query %j', (space, query, ids) => {
+		expect(filter_clips(board, space, query, ctx).map((c) => c.id)).toEqual(ids);
+	});
+
+	it('never lower-cases a text twice while it is unchanged', () => {
+		let calls = 0;
+		const cache = create_lower_cache((c) => {
+			calls++;
+			return c.text;
+		});
+		const lower = { title: ctx.title, lower: cache.get };
+		for (const q of ['h', 'he', 'hel']) filter_clips(board, 'all', q, lower);
+		expect(calls).toBe(4); // the image clips match by "image", not by text
+		cache.prune(new Set([1]));
+		expect(cache.size).toBe(1);
+		filter_clips([{ ...board[0], text: 'changed' }], 'all', 'c', lower);
+		expect(calls).toBe(5);
+	});
+});
+
+it('labels the paging button', () => {
+	expect(show_more_label(12)).toBe('Show more (12 left)');
+});

@@ -1,0 +1,110 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ClipRow } from './board-clip';
+import { create_guards } from './guards';
+import { create_clip_loader } from './reloads';
+
+const row = (id: number, text = `clip ${id}`): ClipRow => [text, 'text', '2026-01-01 00:00:00', id, 0, 0, null];
+
+function setup() {
+	const answers: { resolve: (rows: ClipRow[]) => void; reject: (e: unknown) => void }[] = [];
+	const applied: ClipRow[][] = [];
+	const get_clips = vi.fn(
+		() =>
+			new Promise<ClipRow[]>((resolve, reject) => {
+				answers.push({ resolve, reject });
+			})
+	);
+	let loader: ReturnType<typeof create_clip_loader>;
+	const guards = create_guards(() => void loader.load_clips());
+	loader = create_clip_loader({ guards, get_clips, apply: (rows) => applied.push(rows) });
+	return { answers, applied, get_clips, guards, loader };
+}
+
+beforeEach(() => {
+	vi.useFakeTimers();
+	vi.setSystemTime(1_000_000);
+});
+afterEach(() => vi.useRealTimers());
+
+describe('clip list loads', () => {
+	it('applies only the latest of two loads in flight', async () => {
+		const { answers, applied, loader } = setup();
+		const first = loader.load_clips();
+		const second = loader.load_clips();
+		answers[1].resolve([row(2)]);
+		answers[0].resolve([row(1)]);
+		await Promise.all([first, second]);
+		expect(applied).toEqual([[row(2)]]);
+		expect(loader.load_seq).toBe(2);
+	});
+
+	it('keeps the board when the load is refused', async () => {
+		const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+		const { answers, applied, loader } = setup();
+		const pending = loader.load_clips();
+		answers[0].reject('database is locked');
+		await pending;
+		expect(applied).toEqual([]);
+		expect(error).toHaveBeenCalledWith('Failed to load clips:', 'database is locked');
+	});
+
+	it('debounces reloads to one load 140 ms after the last', async () => {
+		const { get_clips, loader } = setup();
+		loader.schedule_clip_reload();
+		vi.advanceTimersByTime(100);
+		loader.schedule_clip_reload();
+		vi.advanceTimersByTime(139);
+		expect(get_clips).not.toHaveBeenCalled();
+		vi.advanceTimersByTime(1);
+		expect(get_clips).toHaveBeenCalledOnce();
+	});
+
+	it.each([
+		['a local change', (g: ReturnType<typeof create_guards>) => void g.hold(800), 800],
+		['a drag and its settle time', (g: ReturnType<typeof create_guards>) => {
+			g.start_drag();
+			setTimeout(() => g.end_drag(3000), 500);
+		}, 3500]
+	])('a reload turned away by %s runs once when it lapses', async (_name, block, lapse) => {
+		const { get_clips, guards, loader } = setup();
+		block(guards);
+		loader.schedule_clip_reload();
+		loader.schedule_clip_reload();
+		vi.advanceTimersByTime(lapse - 1);
+		expect(get_clips).not.toHaveBeenCalled();
+		vi.advanceTimersByTime(1);
+		expect(get_clips).toHaveBeenCalledOnce();
+		vi.advanceTimersByTime(10_000);
+		expect(get_clips).toHaveBeenCalledOnce();
+	});
+
+	it('drops an answer that lands under a new hold, then loads again after it', async () => {
+		const { answers, applied, get_clips, guards, loader } = setup();
+		const pending = loader.load_clips();
+		guards.hold(1200);
+		answers[0].resolve([row(1)]);
+		await pending;
+		expect(applied).toEqual([]);
+		vi.advanceTimersByTime(1200);
+		expect(get_clips).toHaveBeenCalledTimes(2);
+		answers[1].resolve([row(1)]);
+		await Promise.resolve();
+		await Promise.resolve();
+		expect(applied).toEqual([[row(1)]]);
+	});
+
+	it('lifting one hold leaves the others in place, and holds only grow', () => {
+		const { guards } = setup();
+		const long = guards.hold(1200);
+		const short = guards.hold(800);
+		short.lift();
+		expect(guards.blocked()).toBe(true);
+		long.extend(400); // earlier than its end: no change
+		expect(guards.until()).toBe(1_000_000 + 1200);
+		vi.advanceTimersByTime(1000);
+		long.extend(400);
+		expect(guards.until()).toBe(1_000_000 + 1400);
+		long.lift();
+		expect(guards.blocked()).toBe(false);
+	});
+});

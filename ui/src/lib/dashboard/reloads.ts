@@ -1,0 +1,68 @@
+// Loading the clip list: debounced reloads, stale answers dropped by number,
+// and nothing started or applied while a guard holds.
+
+import type { Guards } from './guards';
+import type { ClipRow } from './board-clip';
+
+export const RELOAD_DELAY_MS = 140;
+
+export interface LoaderDeps {
+	guards: Guards;
+	get_clips: () => Promise<ClipRow[]>;
+	/** Gets every answer that is still the latest and lands unguarded. */
+	apply: (rows: ClipRow[], still_latest: () => boolean) => void;
+	/** Called when a reload is scheduled, so card moves stay still meanwhile. */
+	on_schedule?: () => void;
+}
+
+export function create_clip_loader(deps: LoaderDeps) {
+	const { guards } = deps;
+	let load_seq = 0;
+	let timer: ReturnType<typeof setTimeout> | undefined;
+
+	async function load_clips(): Promise<void> {
+		if (guards.blocked()) {
+			guards.note_missed();
+			return;
+		}
+		const seq = ++load_seq;
+		let rows: ClipRow[];
+		try {
+			rows = await deps.get_clips();
+		} catch (error) {
+			console.error('Failed to load clips:', error);
+			return;
+		}
+		if (seq !== load_seq) return;
+		if (guards.blocked()) {
+			guards.note_missed();
+			return;
+		}
+		deps.apply(rows, () => seq === load_seq);
+	}
+
+	function schedule_clip_reload(delay = RELOAD_DELAY_MS): void {
+		if (guards.blocked()) {
+			guards.note_missed();
+			return;
+		}
+		deps.on_schedule?.();
+		clearTimeout(timer);
+		timer = setTimeout(() => {
+			timer = undefined;
+			void load_clips();
+		}, delay);
+	}
+
+	return {
+		load_clips,
+		schedule_clip_reload,
+		get load_seq(): number {
+			return load_seq;
+		},
+		dispose(): void {
+			clearTimeout(timer);
+			timer = undefined;
+		}
+	};
+}

@@ -1,0 +1,173 @@
+// Spaces: the built-in filters and categories plus the user's own, their
+// labels, colours, badge symbols, chip order and counts.
+
+import type { BoardClip } from './board-clip';
+import { clip_matches_search, space_test } from './filter';
+
+/** The built-in spaces in definition order. */
+export const BUILTIN_SPACE_IDS = [
+	'all',
+	'saved',
+	'image',
+	'color',
+	'text',
+	'code',
+	'link',
+	'email',
+	'number',
+	'pinned'
+] as const;
+
+export interface CustomSpace {
+	id: string;
+	label: string;
+	dot: string;
+}
+
+export const CUSTOM_SPACE_PALETTE = [
+	'#ff6b7c',
+	'#2f96e8',
+	'#a452c5',
+	'#49bd73',
+	'#73bde8',
+	'#ff5b63',
+	'#badd3c',
+	'#ef476f',
+	'#8a8f98'
+];
+
+/** Everything the strip needs to resolve a space. */
+export interface SpaceData {
+	labels: Record<string, string>;
+	colors: Record<string, string>;
+	symbols: Record<string, string>;
+	custom: CustomSpace[];
+	hidden: string[];
+	order: string[];
+}
+
+const FALLBACK_COLOR = '#6e8466';
+const FRAMED_PICTURE = /\u{1F5BC}\u{FE0F}?/u;
+
+export function is_builtin_space(id: string): boolean {
+	return (BUILTIN_SPACE_IDS as readonly string[]).includes(id);
+}
+
+export function space_exists(data: SpaceData, id: string): boolean {
+	return is_builtin_space(id) || data.custom.some((space) => space.id === id);
+}
+
+export function space_label(data: SpaceData, id: string): string {
+	const label = Object.hasOwn(data.labels, id) ? data.labels[id] : undefined;
+	if (typeof label === 'string') return label;
+	return data.custom.find((space) => space.id === id)?.label ?? 'Text';
+}
+
+export function space_color(data: SpaceData, id: string): string {
+	const color = Object.hasOwn(data.colors, id) ? data.colors[id] : undefined;
+	if (typeof color === 'string' && color) return color;
+	return data.custom.find((space) => space.id === id)?.dot || FALLBACK_COLOR;
+}
+
+const SEEDED_SYMBOLS: Record<string, string> = {
+	text: 'T',
+	code: '{}',
+	link: 'go',
+	email: '@',
+	number: '#',
+	image: 'IMG',
+	color: 'CLR'
+};
+
+export function space_symbol(data: SpaceData, category: string): string {
+	const stored = Object.hasOwn(data.symbols, category) ? data.symbols[category] : undefined;
+	const symbol = stored || SEEDED_SYMBOLS[category] || 'T';
+	return FRAMED_PICTURE.test(symbol) && symbol.replace(FRAMED_PICTURE, '') === '' ? 'IMG' : symbol;
+}
+
+/** Every space id: the built-ins, then the custom spaces in creation order. */
+export function all_space_ids(data: SpaceData): string[] {
+	return [...BUILTIN_SPACE_IDS, ...data.custom.map((space) => space.id)];
+}
+
+/** The chips of the strip: the stored order first, then the rest in definition order. */
+export function visible_space_order(data: SpaceData): string[] {
+	const hidden = new Set(data.hidden.filter((id) => id !== 'all'));
+	const shown = all_space_ids(data).filter((id) => !hidden.has(id));
+	const shown_set = new Set(shown);
+	const ordered: string[] = [];
+	const seen = new Set<string>();
+	for (const id of data.order) {
+		if (shown_set.has(id) && !seen.has(id)) {
+			ordered.push(id);
+			seen.add(id);
+		}
+	}
+	for (const id of shown) if (!seen.has(id)) ordered.push(id);
+	return ordered;
+}
+
+/** The chip order after dropping `dragged` onto `target`, or null when either is gone. */
+export function move_space_chip(order: readonly string[], dragged: string, target: string): string[] | null {
+	const from = order.indexOf(dragged);
+	const to = order.indexOf(target);
+	if (from < 0 || to < 0) return null;
+	const next = order.filter((id) => id !== dragged);
+	next.splice(to, 0, dragged);
+	return next;
+}
+
+/** "Space N", N counting up from the number of custom spaces + 1 to a free label. */
+export function next_space_name(custom: readonly CustomSpace[]): string {
+	const taken = new Set(custom.map((space) => space.label));
+	let n = custom.length + 1;
+	while (taken.has(`Space ${n}`)) n++;
+	return `Space ${n}`;
+}
+
+export function new_custom_space(label: string, now = Date.now(), random = Math.random): CustomSpace {
+	const dot = CUSTOM_SPACE_PALETTE[Math.floor(random() * CUSTOM_SPACE_PALETTE.length)] ?? CUSTOM_SPACE_PALETTE[0];
+	return { id: `custom-${now}`, label, dot };
+}
+
+/**
+ * The counts on the chips of `ids`: plain with a blank search, else the clips
+ * of each space that match the trimmed query (each clip is tested once).
+ */
+export function space_match_counts(
+	clips: readonly BoardClip[],
+	ids: readonly string[],
+	query: string,
+	title_lower: (clip: BoardClip) => string,
+	text_lower: (clip: BoardClip) => string
+): Map<string, number> {
+	const q = query.trim().toLowerCase();
+	const matching =
+		q === ''
+			? clips
+			: clips.filter((clip) => clip_matches_search(clip, q, title_lower(clip), () => text_lower(clip)));
+	const counts = new Map<string, number>();
+	for (const id of ids) {
+		let count = 0;
+		for (const clip of matching) if (space_test(clip, id)) count++;
+		counts.set(id, count);
+	}
+	return counts;
+}
+
+/** The spaces offered by the move picker: all but "all", hidden ones included. */
+export function picker_space_ids(data: SpaceData): string[] {
+	return all_space_ids(data).filter((id) => id !== 'all');
+}
+
+export function picker_tooltip(data: SpaceData, id: string): string {
+	if (id === 'saved') return 'Save to Saved space';
+	if (id === 'pinned') return 'Pin to Pinned space';
+	return `Move to ${space_label(data, id)}`;
+}
+
+export function picker_chip_active(clip: BoardClip, id: string): boolean {
+	if (id === 'saved') return clip.saved;
+	if (id === 'pinned') return clip.pinned;
+	return clip.category === id;
+}
