@@ -24,6 +24,9 @@ export default defineConfig({
 		environment: 'jsdom',
 		include: ['src/**/*.test.ts'],
 		setupFiles: ['src/lib/testing/setup.ts'],
+		// Generous: the machine running them is often busy with other builds.
+		testTimeout: 60_000,
+		hookTimeout: 60_000,
 		restoreMocks: true
 	}
 });

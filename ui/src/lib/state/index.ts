@@ -44,6 +44,13 @@ export {
 	read_tour_completed,
 	read_universal_paste
 } from './readers';
+export {
+	reset_tour_completed,
+	write_control_disabled,
+	write_theme,
+	write_tour_completed
+} from './writers';
+export { read_categories, reload_categories, type Categories } from './categories';
 export { seed_category_colors, seed_category_symbols, seed_defaults, space_symbol } from './seeding';
 export { run_storage_migration } from './migration';
 export { prepare_storage } from './page-start';
@@ -51,6 +58,7 @@ export {
 	apply_dashboard_theme,
 	create_theme,
 	DASHBOARD_BACKGROUND,
+	hold_theme,
 	read_theme,
 	theme_from_text,
 	type ThemedPage,

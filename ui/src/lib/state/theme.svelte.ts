@@ -3,10 +3,12 @@
 // (message or storage notice) is applied and, on the dashboard only, stored,
 // and never sent again. An unchanged theme applies nothing.
 
+import { onMount } from 'svelte';
 import { pageWindow, type UnlistenFn } from '$lib/platform';
 import { STORAGE_KEYS } from './keys';
 import { listen_settings_changed, on_storage_notice, send_settings_changed, type Theme } from './messages';
-import { read_text, write_text } from './storage';
+import { read_text } from './storage';
+import { write_theme } from './writers';
 
 /** The pages that hold a theme (the control panel has none). */
 export type ThemedPage = 'dashboard' | 'popup' | 'settings' | 'notch';
@@ -70,11 +72,11 @@ export function create_theme(page: ThemedPage, apply: (theme: Theme) => void = (
 		},
 		choose(next) {
 			if (!set(next)) return;
-			write_text(STORAGE_KEYS.theme, next);
+			write_theme(next);
 			void send_settings_changed({ kind: 'theme', theme: next });
 		},
 		adopt(next) {
-			if (set(next) && page === 'dashboard') write_text(STORAGE_KEYS.theme, next);
+			if (set(next) && page === 'dashboard') write_theme(next);
 		},
 		reread() {
 			state.adopt(read_theme(page));
@@ -103,4 +105,22 @@ export function create_theme(page: ThemedPage, apply: (theme: Theme) => void = (
 		}
 	};
 	return state;
+}
+
+/**
+ * A route's theme: created now, following the other windows while the
+ * component is mounted. Call it while a component initialises.
+ */
+export function hold_theme(page: ThemedPage, apply?: (theme: Theme) => void): ThemeState {
+	const theme = create_theme(page, apply);
+	onMount(() => {
+		let stop: UnlistenFn | undefined;
+		let gone = false;
+		void theme.follow().then((off) => (gone ? off() : (stop = off)));
+		return () => {
+			gone = true;
+			stop?.();
+		};
+	});
+	return theme;
 }
