@@ -20,6 +20,9 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(ENV{CORVANE_UI_OUT_DIR} "${WORK_DIR}/dist")
   set(ENV{CORVANE_UI_WORK_DIR} "${WORK_DIR}/kit")
   set(ENV{CORVANE_UI_CACHE_DIR} "${WORK_DIR}/cache")
+  # The pages name the maker's site after the update manifest's origin.
+  file(READ "${WORK_DIR}/update-endpoint.txt" endpoint)
+  set(ENV{CORVANE_UPDATE_ENDPOINT} "${endpoint}")
   # The build's chatter (among it SvelteKit's note that tsconfig.json does not
   # extend this build folder's generated config) is shown only when it fails.
   execute_process(COMMAND "${NPM}" run --silent build -- --logLevel warn
@@ -32,6 +35,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
+include(UpdateSettings)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CORVANE_BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
 pkg_check_modules(CORVANE_SODIUM REQUIRED IMPORTED_TARGET libsodium)
@@ -54,6 +58,8 @@ function(corvane_add_embedded_assets target)
   # Node finds the packages of the server-side build output, which lies here,
   # by walking up from it: give this folder the front end's packages.
   file(MAKE_DIRECTORY "${work}")
+  # Rewritten only when the address changes, so that a change rebuilds the pages.
+  file(CONFIGURE OUTPUT "${work}/update-endpoint.txt" CONTENT "${CORVANE_UPDATE_ENDPOINT}")
   if(NOT EXISTS "${work}/node_modules" AND NOT IS_SYMLINK "${work}/node_modules")
     file(CREATE_LINK "${ui}/node_modules" "${work}/node_modules" SYMBOLIC)
   endif()
@@ -62,7 +68,7 @@ function(corvane_add_embedded_assets target)
     OUTPUT "${work}/dist.stamp"
     COMMAND "${CMAKE_COMMAND}" -DUI_DIR=${ui} -DWORK_DIR=${work} -DNPM=${CORVANE_NPM}
             -P "${CMAKE_SOURCE_DIR}/cmake/EmbeddedAssets.cmake"
-    DEPENDS ${inputs} "${CMAKE_SOURCE_DIR}/cmake/EmbeddedAssets.cmake"
+    DEPENDS ${inputs} "${work}/update-endpoint.txt" "${CMAKE_SOURCE_DIR}/cmake/EmbeddedAssets.cmake"
     COMMENT "Building the front end"
     VERBATIM)
   add_custom_command(

@@ -1,7 +1,19 @@
 import { sveltekit } from '@sveltejs/kit/vite';
 import tailwindcss from '@tailwindcss/vite';
 import { svelteTesting } from '@testing-library/svelte/vite';
+import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vitest/config';
+
+// The update manifest's address, which also names the maker's site: the native
+// build passes its CORVANE_UPDATE_ENDPOINT; a build of the front end alone takes
+// the default from the native build settings.
+function updateEndpoint(): string {
+	if (process.env.CORVANE_UPDATE_ENDPOINT) return process.env.CORVANE_UPDATE_ENDPOINT;
+	const settings = readFileSync(new URL('../cmake/UpdateSettings.cmake', import.meta.url), 'utf8');
+	const found = /set\(CORVANE_UPDATE_ENDPOINT\s+"([^"]+)"/.exec(settings);
+	if (!found) throw new Error('cmake/UpdateSettings.cmake sets no CORVANE_UPDATE_ENDPOINT');
+	return found[1];
+}
 
 // Tests format numbers and dates the same way on every machine: the workers
 // inherit this locale and time zone.
@@ -9,6 +21,7 @@ if (process.env.VITEST) Object.assign(process.env, { LANG: 'en_US.UTF-8', LC_ALL
 
 export default defineConfig({
 	plugins: [tailwindcss(), sveltekit(), svelteTesting()],
+	define: { __CORVANE_UPDATE_ENDPOINT__: JSON.stringify(updateEndpoint()) },
 	// Per-build cache folder, for the same reason as the folders in svelte.config.js.
 	cacheDir: process.env.CORVANE_UI_CACHE_DIR || 'node_modules/.vite',
 	build: { reportCompressedSize: false },

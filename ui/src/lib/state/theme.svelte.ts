@@ -56,8 +56,9 @@ export interface ThemeState {
  * once through `apply` at creation. Create it while the page mounts.
  */
 export function create_theme(page: ThemedPage, apply: (theme: Theme) => void = () => {}): ThemeState {
-	let theme = $state<Theme>(read_theme(page));
-	apply(theme);
+	const initial = read_theme(page);
+	let theme = $state<Theme>(initial);
+	apply(initial);
 
 	function set(next: Theme): boolean {
 		if (next === theme) return false;

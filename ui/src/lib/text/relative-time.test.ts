@@ -1,0 +1,23 @@
+import { describe, expect, it } from 'vitest';
+import { relative_time } from './index';
+
+const now = Date.UTC(2026, 11, 16, 12, 0, 0);
+
+describe('relative_time', () => {
+	it.each([
+		['2026-12-16 12:00:00', 'just now'],
+		['2026-12-16 11:59:01', 'just now'],
+		['2026-12-16 12:05:00', 'just now'], // from the future
+		['2026-12-16 11:59:00', '1m ago'],
+		['2026-12-16 11:00:01', '59m ago'],
+		['2026-12-16 11:00:00', '1h ago'],
+		['2026-12-15 12:00:01', '23h ago'],
+		['2026-12-15 12:00:00', '12/15/2026'],
+		['2025-01-02 03:04:05', '1/2/2025'],
+		['2026-12-16T11:00:00Z', '1h ago'],
+		['not a date', ''],
+		['', '']
+	])('%j is %j', (created_at, text) => {
+		expect(relative_time(created_at, now)).toBe(text);
+	});
+});
