@@ -1,0 +1,192 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { clip, mount_test_page, type TestPage, type Tuple } from './test_fixture';
+import { pick_row } from './pick';
+import { toggle_row_save } from './row_actions';
+
+let t: TestPage;
+const NOW_S = Date.parse('2026-12-16T10:00:00Z') / 1000;
+beforeEach(() => {
+	vi.useFakeTimers({ now: NOW_S * 1000 });
+});
+afterEach(() => {
+	t?.teardown();
+	vi.useRealTimers();
+});
+
+const many = (n: number, from = 1): Tuple[] => Array.from({ length: n }, (_, i) => clip(from + n - 1 - i));
+const clipLoads = () => t.bridge.callsOf('get_clips').length;
+async function open(clips: Tuple[], answers: Record<string, unknown> = {}) {
+	t = await mount_test_page(clips, answers);
+	window.__corvaneOpen!(1);
+	await t.wait(400);
+}
+const key = (k: string, init: KeyboardEventInit = {}) =>
+	window.dispatchEvent(new KeyboardEvent('keydown', { key: k, cancelable: true, ...init }));
+
+describe('paging through the keyboard', () => {
+	it('ArrowDown onto the 60th of 100 rows draws 83; Show more offers 17', async () => {
+		await open(many(100));
+		expect(t.p.list.drawn).toHaveLength(60);
+		for (let i = 0; i < 59; i++) key('ArrowDown');
+		expect(t.p.s.selectedIndex).toBe(59);
+		expect(t.p.list.drawn).toHaveLength(83);
+	});
+
+	it('ArrowDown on an empty list selects nothing; Enter without a match picks nothing', async () => {
+		await open([]);
+		key('ArrowDown');
+		key('Enter');
+		await t.wait(400);
+		expect(t.p.s.selectedIndex).toBe(0);
+		expect(t.bridge.callsOf('copy_clip')).toEqual([]);
+	});
+});
+
+describe('reloads', () => {
+	it('collapse a burst of clips-changed into one rows and one stats reload', async () => {
+		await open([clip(1)]);
+		const rows = clipLoads();
+		const stats = t.bridge.callsOf('get_clip_stats').length;
+		for (let i = 0; i < 5; i++) {
+			if (i > 0) await t.wait(100);
+			t.bridge.dispatch('clips-changed');
+		}
+		await t.wait(119);
+		expect(clipLoads()).toBe(rows);
+		await t.wait(1);
+		expect(clipLoads()).toBe(rows + 1);
+		await t.wait(30);
+		expect(t.bridge.callsOf('get_clip_stats').length).toBe(stats + 1);
+	});
+
+	it('an identical answer keeps the row objects; the selection follows its clip', async () => {
+		await open([clip(2), clip(1)]);
+		const before = t.p.s.rows;
+		t.bridge.dispatch('clips-changed');
+		await t.wait(200);
+		expect(t.p.s.rows).toBe(before);
+		t.p.s.selectedIndex = 1; // clip 1
+		t.bridge.answer('get_clips', [clip(3), clip(2), clip(1)]);
+		t.bridge.dispatch('clips-changed');
+		await t.wait(200);
+		expect(t.p.list.visible[t.p.s.selectedIndex].id).toBe(1);
+	});
+
+	it('a delete guard keeps a clips-changed from bringing the row back, and is not re-run', async () => {
+		await open([clip(2), clip(1)]);
+		const { delete_row } = await import('./row_actions');
+		await delete_row(t.p, 2);
+		const loads = clipLoads();
+		await t.wait(100);
+		t.bridge.dispatch('clips-changed'); // the old list still holds clip 2
+		await t.wait(2000);
+		expect(clipLoads()).toBe(loads);
+		expect(t.p.s.rows.map((r) => r.id)).toEqual([1]);
+	});
+
+	it('an answer that lands while a save is in flight is dropped', async () => {
+		await open([clip(1)]);
+		let answer!: (v: unknown) => void;
+		t.bridge.answer('get_clips', () => new Promise((r) => (answer = r)));
+		t.bridge.dispatch('clips-changed');
+		await t.wait(130);
+		let saved!: () => void;
+		t.bridge.answer('toggle_save', () => new Promise<null>((r) => (saved = () => r(null))));
+		void toggle_row_save(t.p, 1);
+		answer([clip(1)]); // still unsaved on the native side
+		await t.wait();
+		expect(t.p.s.rows[0].saved).toBe(true);
+		saved();
+		await t.wait();
+	});
+
+	it('a failed load empties the list', async () => {
+		await open([clip(1)]);
+		t.bridge.reject('get_clips', 'database is locked');
+		t.bridge.dispatch('clips-changed');
+		await t.wait(200);
+		expect(t.p.s.rows).toEqual([]);
+	});
+
+	it('prunes titles and stickers of clips gone, unless the answer is at the 2,000 cap', async () => {
+		localStorage.setItem('corvane.customClipTitles', JSON.stringify({ '1': 'keep', '99': 'gone' }));
+		localStorage.setItem('corvane.customClipStickers', JSON.stringify({ '99': 'pin-red' }));
+		await open(many(2000));
+		expect(JSON.parse(localStorage.getItem('corvane.customClipTitles')!)).toEqual({ '1': 'keep', '99': 'gone' });
+		t.bridge.answer('get_clips', many(3));
+		t.bridge.dispatch('clips-changed');
+		await t.wait(200);
+		expect(JSON.parse(localStorage.getItem('corvane.customClipTitles')!)).toEqual({ '1': 'keep' });
+		expect(JSON.parse(localStorage.getItem('corvane.customClipStickers')!)).toEqual({});
+	});
+});
+
+describe('expiry sweep', () => {
+	it('drops a clip whose time runs out within a second and deletes it once', async () => {
+		await open([clip(2, 'soon', { expiresAt: NOW_S + 2 }), clip(1)]);
+		expect(t.p.list.visible.map((r) => r.id)).toEqual([2, 1]);
+		await t.wait(2000);
+		expect(t.p.list.visible.map((r) => r.id)).toEqual([1]);
+		await t.wait(3000);
+		expect(t.bridge.callsOf('delete_clip')).toEqual([{ id: 2 }]);
+	});
+});
+
+describe('pick', () => {
+	const IMG = 'data:image/png;base64,iVBORw0KGgo=';
+	it.each([
+		['a text', clip(1, 'hello'), {}, 'copy_clip', { content: 'hello' }],
+		['an uncached image', clip(1, '__corvane_image__:2048', { category: 'image' }), {}, 'copy_clip_by_id', { id: 1 }],
+		['a large text by its preview', clip(1, '__corvane_text__:70000:preview…', {}), {}, 'copy_clip_by_id', { id: 1 }]
+	])('of %s copies it back and closes', async (_, c, answers, cmd, args) => {
+		await open([c], answers);
+		const row = t.p.s.rows[0];
+		void pick_row(t.p, row.id, row.text);
+		await t.wait(279);
+		expect(t.bridge.callsOf(cmd)).toEqual([args]);
+		expect(t.p.s.copiedId).toBe(1);
+		await t.wait(400);
+		expect(t.bridge.callsOf('plugin:window|hide')).toHaveLength(1);
+		expect(t.p.s).toMatchObject({ picking: false, copiedId: null, shown: false });
+	});
+
+	it('of a cached image copies its content', async () => {
+		await open([clip(1, '__corvane_image__:20', { category: 'image' })], { get_clip_content: IMG });
+		await t.p.shared.load_clip_content(1);
+		void pick_row(t.p, 1, t.p.s.rows[0].text);
+		await t.wait(700);
+		expect(t.bridge.callsOf('copy_clip')).toEqual([{ content: IMG }]);
+	});
+
+	it('that fails stays open with no row marked', async () => {
+		await open([clip(1)]);
+		t.bridge.reject('copy_clip', 'clipboard busy');
+		void pick_row(t.p, 1, 'clip 1');
+		await t.wait(700);
+		expect(t.p.s).toMatchObject({ picking: false, copiedId: null, shown: true });
+		expect(t.bridge.callsOf('plugin:window|hide')).toEqual([]);
+	});
+
+	it('two quick picks: only the first runs', async () => {
+		await open([clip(2), clip(1)]);
+		void pick_row(t.p, 2, 'clip 2');
+		void pick_row(t.p, 1, 'clip 1');
+		await t.wait(700);
+		expect(t.bridge.callsOf('copy_clip')).toEqual([{ content: 'clip 2' }]);
+	});
+
+	it('Enter picks the selected row; Enter in the rename field only saves the title', async () => {
+		await open([clip(2), clip(1)]);
+		const input = document.createElement('input');
+		input.className = 'row-title-input';
+		document.body.appendChild(input);
+		input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+		await t.wait(700);
+		expect(t.bridge.callsOf('copy_clip')).toEqual([]);
+		input.remove();
+		key('ArrowDown');
+		key('Enter');
+		await t.wait(700);
+		expect(t.bridge.callsOf('copy_clip')).toEqual([{ content: 'clip 1' }]);
+	});
+});

@@ -1,0 +1,121 @@
+// Loading the rows, statistics and stored data; reloads on clip changes; the
+// one-second expiry sweep.
+
+import { invoke } from '$lib/platform';
+import { now, now_seconds } from './clock';
+import { cancel_timer, restart_timer, type Popup } from './context';
+import { reload_blocked, reload_deferred } from './guards';
+import { is_expired, same_rows, to_popup_rows, type PopupRow } from './rows';
+import { follow_selection } from './visible';
+
+export const ROWS_DEBOUNCE_MS = 120;
+export const STATS_DEBOUNCE_MS = 150;
+
+export async function reload_rows(p: Popup): Promise<void> {
+	const s = p.s;
+	if (reload_blocked(s, now())) return;
+	let rows: PopupRow[];
+	let loaded = true;
+	try {
+		rows = to_popup_rows(await invoke('get_clips'), p.shared.relative_time);
+	} catch (error) {
+		console.error('Failed to load clips:', error);
+		rows = [];
+		loaded = false;
+	}
+	// A change made while the answer travelled wins over it.
+	if (reload_blocked(s, now())) return;
+	if (!same_rows(s.rows, rows)) {
+		const selected = p.list.visible[s.selectedIndex]?.id;
+		s.rows = rows;
+		s.selectedIndex = follow_selection(p.list.visible, selected);
+	}
+	if (!loaded) return;
+	const ids = new Set(rows.map((r) => r.id));
+	p.shared.prune_clip_contents(ids);
+	// A full answer may leave older clips out: the store keeps their entries then.
+	queueMicrotask(() => {
+		const { titles, stickers } = p.store.prune(ids, rows.length);
+		if (titles) p.s.titles = titles;
+		if (stickers) p.s.stickers = stickers;
+	});
+}
+
+export async function reload_stats(p: Popup): Promise<void> {
+	try {
+		const answer = await invoke<unknown>('get_clip_stats');
+		const [total, today] = Array.isArray(answer) ? answer : [];
+		p.s.stats =
+			typeof total === 'number' && typeof today === 'number' ? { total, today } : null;
+	} catch (error) {
+		console.error('Failed to load clip stats:', error);
+		p.s.stats = null;
+	}
+}
+
+export function reload_categories(p: Popup): void {
+	p.s.categories = p.store.categories(p.s.categories);
+	p.s.stickers = p.store.stickers();
+}
+
+export function reload_priority(p: Popup): void {
+	p.s.priority = p.store.priority(p.s.priority);
+}
+
+/** Reads what the page keeps from client storage (mount). */
+export function read_stored(p: Popup): void {
+	p.s.titles = p.store.titles();
+	reload_categories(p);
+	p.s.backups = p.store.backups();
+	reload_priority(p);
+}
+
+/** A storage change from another window. */
+export function on_storage_change(p: Popup, key: string | null): void {
+	const keys = [
+		'corvane.categoryLabels',
+		'corvane.customCategories',
+		'corvane.categoryColors',
+		'corvane.clipPriorityOrder',
+		'corvane.categoryOrder',
+		'corvane.customClipStickers',
+		'corvane.timerStickerBackup',
+		'corvane-paused-timers',
+		'corvane.categorySymbols',
+		'corvane.customClipTitles'
+	];
+	if (key === null || !keys.includes(key)) return;
+	reload_categories(p);
+	if (key === 'corvane.clipPriorityOrder') reload_priority(p);
+	if (key === 'corvane.timerStickerBackup') p.s.backups = p.store.backups();
+	if (key === 'corvane-paused-timers') p.s.pausedTimers = p.store.paused_timers();
+	if (key === 'corvane.customClipTitles') p.s.titles = p.store.titles();
+}
+
+/** `clips-changed`: one stats reload and one rows reload after a burst. */
+export function on_clips_changed(p: Popup): void {
+	restart_timer(p, 'statsReload', STATS_DEBOUNCE_MS, () => void reload_stats(p));
+	if (reload_deferred(p.s, now())) return;
+	restart_timer(p, 'rowsReload', ROWS_DEBOUNCE_MS, () => {
+		if (!reload_deferred(p.s, now())) void reload_rows(p);
+	});
+}
+
+/** Every second: drop and delete the clips whose time ran out. */
+export function sweep_expired(p: Popup): void {
+	const s = p.s;
+	const now_s = now_seconds();
+	s.nowS = now_s;
+	const expired = s.rows.filter((r) => is_expired(r, now_s));
+	if (expired.length === 0) return;
+	s.rows = s.rows.filter((r) => !is_expired(r, now_s));
+	for (const r of expired) {
+		p.shared.forget_clip_content(r.id);
+		invoke('delete_clip', { id: r.id }).catch(() => {});
+	}
+}
+
+export function stop_reloads(p: Popup): void {
+	cancel_timer(p, 'statsReload');
+	cancel_timer(p, 'rowsReload');
+}
