@@ -193,7 +193,7 @@ describe('focus loss', () => {
 	});
 });
 
-describe('settings shortcut and theme', () => {
+describe('settings shortcut', () => {
 	it('Ctrl+, closes, then asks for the settings window, else shows it and sends settings-open', async () => {
 		t = await mount_test_page();
 		t.bridge.reject('show_settings_window', 'no');
@@ -205,16 +205,5 @@ describe('settings shortcut and theme', () => {
 		expect(order.indexOf('plugin:window|hide')).toBeLessThan(order.indexOf('show_settings_window'));
 		expect(t.bridge.callsOf('plugin:window|show')).toEqual([{ label: 'settings' }]);
 		expect(t.bridge.emitted('settings-open')).toEqual([{ event: 'settings-open', payload: {} }]);
-	});
-
-	it('adopts a theme message and a stored theme, never writing it', async () => {
-		t = await mount_test_page();
-		t.bridge.dispatch('settings-changed', { kind: 'theme', theme: 'dark' });
-		expect(t.p.s.theme).toBe('dark');
-		t.bridge.dispatch('settings-changed', { kind: 'theme', theme: 'purple' });
-		expect(t.p.s.theme).toBe('dark');
-		window.dispatchEvent(new StorageEvent('storage', { key: 'corvane.theme', newValue: null, storageArea: localStorage }));
-		expect(t.p.s.theme).toBe('light');
-		expect(localStorage.getItem('corvane.theme')).toBeNull();
 	});
 });

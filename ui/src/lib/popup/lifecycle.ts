@@ -157,7 +157,3 @@ export async function open_settings(p: Popup): Promise<void> {
 		}
 	}
 }
-
-export function adopt_theme(p: Popup, theme: unknown): void {
-	if ((theme === 'light' || theme === 'dark') && theme !== p.s.theme) p.s.theme = theme;
-}

@@ -3,7 +3,7 @@
 
 import { getCurrentWindow, listen, type UnlistenFn } from '$lib/platform';
 import type { Popup, SharedHelpers } from './context';
-import { adopt_theme, close_popup_page, on_focus_changed, open_popup_page } from './lifecycle';
+import { close_popup_page, on_focus_changed, open_popup_page } from './lifecycle';
 import { ListModel } from './list_model.svelte';
 import {
 	on_clips_changed,
@@ -82,10 +82,7 @@ export function mount_popup(p: Popup): () => void {
 	});
 
 	offs.push(
-		p.store.on_change((key, value) => {
-			if (key === 'corvane.theme') adopt_theme(p, value === null ? 'light' : value);
-			else on_storage_change(p, key);
-		})
+		p.store.on_change((key) => on_storage_change(p, key))
 	);
 	keep(listen('popup-open', ({ payload }) => void open_popup_page(p, open_number(payload_of(payload).seq))));
 	keep(listen('popup-close', () => void close_popup_page(p)));
@@ -99,8 +96,7 @@ export function mount_popup(p: Popup): () => void {
 	keep(
 		listen('settings-changed', ({ payload }) => {
 			const m = payload_of(payload);
-			if (m.kind === 'theme') adopt_theme(p, m.theme);
-			else if (m.kind === 'categories') reload_categories(p);
+			if (m.kind === 'categories') reload_categories(p);
 			else if (m.kind === 'universal-paste') on_universal_paste(p, m.enabled);
 		})
 	);
