@@ -28,3 +28,18 @@ export { highlight_pieces, type HighlightPiece } from './highlight';
 export { default as Highlighted } from './Highlighted.svelte';
 export { prefers_reduced_motion } from './motion';
 export { Tooltip, type TooltipHandle } from './tooltip';
+export { default as ClipCounter } from './ClipCounter.svelte';
+export { default as LazyClipImage } from './LazyClipImage.svelte';
+export { default as DownloadHud } from './DownloadHud.svelte';
+export { default as StickerView } from './StickerView.svelte';
+export type { DownloadRecord, Rect } from './download-flight';
+export { DragLifter, type DragLifterHandle, type DragLifterOptions } from './drag-lifter';
+export {
+	STICKER_FAMILIES,
+	STICKER_IDS,
+	sticker_label,
+	sticker_parts,
+	type StickerFamily,
+	type StickerParts
+} from './stickers';
+export { format_count } from './number-format';

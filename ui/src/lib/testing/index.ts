@@ -19,3 +19,4 @@ export {
 } from './fake-bridge';
 export { loadPageModules } from './second-page';
 export { installMatchMedia, setReducedMotion } from './media';
+export { installAnimate } from './animate';

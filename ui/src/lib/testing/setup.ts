@@ -2,9 +2,11 @@
 // the pages use, reset between tests.
 
 import { afterEach } from 'vitest';
+import { installAnimate } from './animate';
 import { installMatchMedia, setReducedMotion } from './media';
 
 installMatchMedia();
+installAnimate();
 
 afterEach(() => {
 	setReducedMotion(false);
