@@ -8,6 +8,8 @@ export interface BoardClip {
 	text: string;
 	category: string;
 	relativeTime: string;
+	/** The store's UTC date-time text, kept to refresh the relative time. */
+	createdAt: string;
 	id: number;
 	pinned: boolean;
 	saved: boolean;
@@ -21,6 +23,7 @@ export function to_board_clip(row: ClipRow, relative_time: (created_at: string) 
 		text,
 		category,
 		relativeTime: relative_time(created_at),
+		createdAt: created_at,
 		id,
 		pinned: pinned === 1,
 		saved: saved === 1,

@@ -71,7 +71,7 @@ describe('colours', () => {
 });
 
 describe('footer_meta', () => {
-	const base: BoardClip = { id: 1, text: '', category: 'text', relativeTime: '', pinned: false, saved: false, expiresAt: null };
+	const base: BoardClip = { id: 1, text: '', category: 'text', relativeTime: '', createdAt: '', pinned: false, saved: false, expiresAt: null };
 	const inputs = (alpha: number | null, length = 7) => ({ image_size: () => '2 KB', color_alpha: () => alpha, length: () => length });
 	it.each([
 		[{ category: 'image' }, inputs(null), 'Image · 2 KB'],

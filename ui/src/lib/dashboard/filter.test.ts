@@ -3,7 +3,7 @@ import type { BoardClip } from './board-clip';
 import { create_lower_cache, filter_clips, show_more_label, type SearchContext } from './filter';
 
 function clip(id: number, text: string, extra: Partial<BoardClip> = {}): BoardClip {
-	return { id, text, category: 'text', relativeTime: 'just now', pinned: false, saved: false, expiresAt: null, ...extra };
+	return { id, text, category: 'text', relativeTime: 'just now', createdAt: '', pinned: false, saved: false, expiresAt: null, ...extra };
 }
 
 const titles: Record<number, string> = { 4: 'Holiday photo' };

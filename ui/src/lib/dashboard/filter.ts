@@ -1,10 +1,9 @@
 // Which clips the board shows: the space filter, the search and paging.
 
+import { is_image_marker } from '$lib/clips';
 import type { BoardClip } from './board-clip';
 
 export const PAGE_SIZE = 48;
-
-const IMAGE_MARKER = '__corvane_image__:';
 
 /** Whether a clip belongs to the space filter `space`. */
 export function space_test(clip: BoardClip, space: string): boolean {
@@ -15,7 +14,7 @@ export function space_test(clip: BoardClip, space: string): boolean {
 }
 
 export function is_image_clip(clip: BoardClip): boolean {
-	return clip.category === 'image' || clip.text.startsWith(IMAGE_MARKER);
+	return clip.category === 'image' || is_image_marker(clip.text);
 }
 
 /**

@@ -61,7 +61,7 @@ describe('spaces', () => {
 			{ id: 1, text: 'hello', category: 'text', saved: true },
 			{ id: 2, text: 'help me', category: 'link', pinned: true },
 			{ id: 3, text: 'x', category: 'text' }
-		].map((c) => ({ relativeTime: '', pinned: false, saved: false, expiresAt: null, ...c }) as BoardClip);
+		].map((c) => ({ relativeTime: '', createdAt: '', pinned: false, saved: false, expiresAt: null, ...c }) as BoardClip);
 		const count = (query: string) =>
 			Object.fromEntries(space_match_counts(clips, ['all', 'saved', 'pinned', 'text'], query, () => 'text', (c) => c.text));
 		expect(count('')).toEqual({ all: 3, saved: 1, pinned: 1, text: 2 });

@@ -1,40 +1,17 @@
 // Spaces: the built-in filters and categories plus the user's own, their
 // labels, colours, badge symbols, chip order and counts.
 
+import {
+	BUILTIN_SPACE_IDS,
+	FALLBACK_SPACE_COLOR,
+	SPACE_PALETTE,
+	space_symbol as stored_symbol,
+	type CustomCategory
+} from '$lib/state';
 import type { BoardClip } from './board-clip';
 import { clip_matches_search, space_test } from './filter';
 
-/** The built-in spaces in definition order. */
-export const BUILTIN_SPACE_IDS = [
-	'all',
-	'saved',
-	'image',
-	'color',
-	'text',
-	'code',
-	'link',
-	'email',
-	'number',
-	'pinned'
-] as const;
-
-export interface CustomSpace {
-	id: string;
-	label: string;
-	dot: string;
-}
-
-export const CUSTOM_SPACE_PALETTE = [
-	'#ff6b7c',
-	'#2f96e8',
-	'#a452c5',
-	'#49bd73',
-	'#73bde8',
-	'#ff5b63',
-	'#badd3c',
-	'#ef476f',
-	'#8a8f98'
-];
+export type CustomSpace = CustomCategory;
 
 /** Everything the strip needs to resolve a space. */
 export interface SpaceData {
@@ -45,9 +22,6 @@ export interface SpaceData {
 	hidden: string[];
 	order: string[];
 }
-
-const FALLBACK_COLOR = '#6e8466';
-const FRAMED_PICTURE = /\u{1F5BC}\u{FE0F}?/u;
 
 export function is_builtin_space(id: string): boolean {
 	return (BUILTIN_SPACE_IDS as readonly string[]).includes(id);
@@ -66,23 +40,11 @@ export function space_label(data: SpaceData, id: string): string {
 export function space_color(data: SpaceData, id: string): string {
 	const color = Object.hasOwn(data.colors, id) ? data.colors[id] : undefined;
 	if (typeof color === 'string' && color) return color;
-	return data.custom.find((space) => space.id === id)?.dot || FALLBACK_COLOR;
+	return data.custom.find((space) => space.id === id)?.dot || FALLBACK_SPACE_COLOR;
 }
 
-const SEEDED_SYMBOLS: Record<string, string> = {
-	text: 'T',
-	code: '{}',
-	link: 'go',
-	email: '@',
-	number: '#',
-	image: 'IMG',
-	color: 'CLR'
-};
-
 export function space_symbol(data: SpaceData, category: string): string {
-	const stored = Object.hasOwn(data.symbols, category) ? data.symbols[category] : undefined;
-	const symbol = stored || SEEDED_SYMBOLS[category] || 'T';
-	return FRAMED_PICTURE.test(symbol) && symbol.replace(FRAMED_PICTURE, '') === '' ? 'IMG' : symbol;
+	return stored_symbol(data.symbols, category);
 }
 
 /** Every space id: the built-ins, then the custom spaces in creation order. */
@@ -126,7 +88,7 @@ export function next_space_name(custom: readonly CustomSpace[]): string {
 }
 
 export function new_custom_space(label: string, now = Date.now(), random = Math.random): CustomSpace {
-	const dot = CUSTOM_SPACE_PALETTE[Math.floor(random() * CUSTOM_SPACE_PALETTE.length)] ?? CUSTOM_SPACE_PALETTE[0];
+	const dot = SPACE_PALETTE[Math.floor(random() * SPACE_PALETTE.length)] ?? SPACE_PALETTE[0];
 	return { id: `custom-${now}`, label, dot };
 }
 

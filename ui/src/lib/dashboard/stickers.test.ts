@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { STICKER_OPTIONS, clip_title, pruned_map, with_sticker, with_title } from './stickers';
+import { STICKER_OPTIONS, clip_title } from './stickers';
 
 describe('stickers and titles', () => {
 	it('offers 51 stickers, "No Clip" first', () => {
@@ -17,17 +17,5 @@ describe('stickers and titles', () => {
 		['<b>x</b>', 'Text', '<b>x</b>']
 	])('title %j over %s is %j', (custom, label, title) => {
 		expect(clip_title(custom, label)).toBe(title);
-	});
-
-	it('never stores blank titles or "none"', () => {
-		expect(with_title({ '1': 'a' }, 1, '   ')).toEqual({});
-		expect(with_title({}, 2, ' Bill ')).toEqual({ '2': 'Bill' });
-		expect(with_sticker({ '1': 'pin-red' }, 1, 'none')).toEqual({});
-		expect(with_sticker({}, 3, 'tape-grid')).toEqual({ '3': 'tape-grid' });
-	});
-
-	it('prunes entries of clips that are gone', () => {
-		expect(pruned_map({ '1': 'a', '02': 'b', x: 'c' }, new Set([1, 2]))).toEqual({ '1': 'a', '02': 'b' });
-		expect(pruned_map({ '1': 'a' }, new Set([1]))).toBeNull();
 	});
 });

@@ -37,31 +37,3 @@ export function clip_title(custom: string | undefined, space_label: string): str
 }
 
 export const TITLE_MAX = 20;
-
-/** The titles map after saving `value` for `id`: blank removes the entry. */
-export function with_title(titles: Readonly<Record<string, string>>, id: number, value: string): Record<string, string> {
-	const next = { ...titles };
-	const trimmed = value.trim();
-	if (trimmed) next[String(id)] = trimmed;
-	else delete next[String(id)];
-	return next;
-}
-
-/** The stickers map after choosing `sticker` for `id`: "none" is never stored. */
-export function with_sticker(stickers: Readonly<Record<string, string>>, id: number, sticker: string): Record<string, string> {
-	const next = { ...stickers };
-	if (sticker === 'none') delete next[String(id)];
-	else next[String(id)] = sticker;
-	return next;
-}
-
-/** Map entries whose key, read as a decimal integer, is one of `ids`; null when none goes. */
-export function pruned_map<T>(map: Readonly<Record<string, T>>, ids: ReadonlySet<number>): Record<string, T> | null {
-	let removed = false;
-	const next: Record<string, T> = {};
-	for (const [key, value] of Object.entries(map)) {
-		if (ids.has(parseInt(key, 10))) next[key] = value;
-		else removed = true;
-	}
-	return removed ? next : null;
-}

@@ -1,0 +1,194 @@
+#!/usr/bin/env node
+// Dashboard benchmark (not a test): seeds the store of a running program,
+// drives window `main` through WebKitWebDriver and takes performance.now()
+// in the page two animation frames after each condition holds.
+//
+//   CORVANE_BIN=build/src/corvane node bench/dashboard/board.mjs [runs]
+//
+// Prints one JSON object: median and p95 of each timing over the runs, the
+// cold start, the web process's PSS with 2,000 cards shown and scrolled, and
+// the CPU taken by 10 running timer islands over 30 s.
+import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import { By } from 'selenium-webdriver';
+import { descendants, handlesByLabel, startProgram } from '../../tests/e2e/harness.js';
+import { encodePng, storeFile, waitFor, waitForSetup } from '../../tests/e2e/capture_helpers.js';
+
+const runs = Number(process.argv[2] ?? 10);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const stats = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const at = (q) => s[Math.min(s.length - 1, Math.ceil(q * s.length) - 1)];
+  return { median: +at(0.5).toFixed(1), p95: +at(0.95).toFixed(1), runs: s.length };
+};
+
+function sqlite(file, input) {
+  execFileSync('sqlite3', ['-cmd', '.timeout 10000', file], { input, maxBuffer: 1 << 28, timeout: 120000 });
+}
+
+// Text clips of 50 B to 20 KB, oldest first; `extra` more rows older than those.
+function seedTexts(file, n, older = 0) {
+  sqlite(
+    file,
+    `DELETE FROM clips;
+     WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ${n + older})
+     INSERT INTO clips (content, category, created_at)
+     SELECT substr(printf('clip %d ', i) || replace(hex(zeroblob(10000)), '00', 'lorem ipsum dolor '), 1,
+                   50 + abs(random()) % 20430),
+            'text', datetime('now', printf('-%d seconds', ${n + older} - i + 100))
+     FROM k;`,
+  );
+}
+
+function randomPngDataUrl(bytes) {
+  const side = Math.ceil(Math.sqrt(bytes / 4));
+  const rgba = crypto.randomBytes(side * side * 4);
+  for (let i = 3; i < rgba.length; i += 4) rgba[i] = 255;
+  return `data:image/png;base64,${encodePng({ width: side, height: side, rgba }).toString('base64')}`;
+}
+
+function seedImages(file, n) {
+  const url = randomPngDataUrl(750_000);
+  let input = 'BEGIN;\n';
+  for (let i = 0; i < n; i++) {
+    // One byte differs per image so none is a copy of another.
+    input += `INSERT INTO clips (content, category, created_at) VALUES ('${url.slice(0, -8)}${String(i).padStart(4, 'A')}AAAA', 'image', datetime('now', '-${i + 1} seconds'));\n`;
+  }
+  sqlite(file, input + 'COMMIT;\n');
+}
+
+// Runs `condition` (a page expression) each frame; answers performance.now()
+// two frames after it first holds.
+const AFTER_CONDITION = `
+  const done = arguments[arguments.length - 1];
+  const cond = new Function('return (' + arguments[0] + ')');
+  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+  (async () => {
+    const end = performance.now() + 30000;
+    while (!cond()) { if (performance.now() > end) return done(-1); await frame(); }
+    await frame(); await frame();
+    done(performance.now());
+  })();`;
+
+const CARDS_48 = `document.querySelectorAll('.card-board article.clip-card').length >= 48`;
+
+function pssKiB(pid) {
+  try {
+    return Number(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m)[1]);
+  } catch {
+    return 0;
+  }
+}
+
+function cpuTicks(pid) {
+  const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return Number(f[11]) + Number(f[12]);
+}
+
+function startSeconds(pid) {
+  const ticks = Number(fs.readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[19]);
+  const btime = Number(fs.readFileSync('/proc/stat', 'utf8').match(/^btime (\d+)/m)[1]);
+  return btime + ticks / 100;
+}
+
+const program = await startProgram();
+const s = program.session;
+try {
+  const handles = await handlesByLabel(s);
+  await s.switchTo().window(handles.main);
+  const file = storeFile(program.env);
+  await waitForSetup(file);
+  const tree = descendants(process.pid);
+  const main = tree.find((p) => p.comm === 'corvane');
+  const web = tree.find((p) => /WebKitWebProces/.test(p.comm));
+  const out = { machine: { cpus: (await import('node:os')).cpus().length, load: (await import('node:os')).loadavg() } };
+
+  // Cold start: from the program's process start to the first painted board
+  // (an empty store paints its empty state).
+  const painted = await s.executeAsyncScript(AFTER_CONDITION, `document.querySelector('.cards-shell')`);
+  const paintedEpoch = (await s.executeScript('return performance.timeOrigin')) / 1000 + painted / 1000;
+  out.cold_start_ms = main ? Math.round((paintedEpoch - startSeconds(main.pid)) * 1000) : null;
+
+  // Navigation to 48 painted cards with 2,000 clips stored.
+  seedTexts(file, 2000);
+  const nav = [];
+  for (let i = 0; i < runs; i++) {
+    await s.navigate().refresh();
+    const t = await s.executeAsyncScript(AFTER_CONDITION, CARDS_48);
+    if (t > 0) nav.push(t);
+  }
+  out.navigation_48_cards_ms = stats(nav);
+
+  // Keystroke to filtered board over the same 2,000 clips.
+  const keys = [];
+  const queries = ['l', 'lo', 'lor', 'lorem', 'clip 1', 'clip 19', 'dolor', 'zzz'];
+  for (let i = 0; i < runs; i++) {
+    for (const q of queries) {
+      const t = await s.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         const input = document.querySelector('input[placeholder="Search clips"]');
+         const before = document.querySelector('.card-board');
+         const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+         (async () => {
+           input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true }));
+           await frame(); await frame();
+           const start = performance.now();
+           input.value = arguments[0]; input.dispatchEvent(new Event('input', { bubbles: true }));
+           await frame(); await frame();
+           done(performance.now() - start);
+         })();`,
+        q,
+      );
+      keys.push(t);
+    }
+  }
+  out.keystroke_filter_ms = stats(keys);
+  await s.executeScript(`const i = document.querySelector('input[placeholder="Search clips"]'); i.value = ''; i.dispatchEvent(new Event('input', { bubbles: true }));`);
+
+  // 10,000 stored, 2,000 listed (50 of them ~1 MB images), all shown, scrolled
+  // to the end and back: the web process's PSS.
+  seedTexts(file, 1950, 8000);
+  seedImages(file, 50);
+  await s.navigate().refresh();
+  await s.executeAsyncScript(AFTER_CONDITION, CARDS_48);
+  const images_before = await s.executeScript('return document.querySelectorAll(".card-board img").length');
+  for (;;) {
+    const more = await s.findElements(By.css('.load-more-clips'));
+    if (more.length === 0) break;
+    await s.executeScript('arguments[0].click()', more[0]);
+    await sleep(30);
+  }
+  await s.executeAsyncScript(AFTER_CONDITION, `document.querySelectorAll('.card-board article.clip-card').length >= 2000`);
+  await s.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const b = document.querySelector('.card-board');
+     const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+     (async () => {
+       for (let y = 0; y <= b.scrollHeight; y += b.clientHeight) { b.scrollTop = y; await frame(); await frame(); }
+       for (let y = b.scrollHeight; y >= 0; y -= b.clientHeight) { b.scrollTop = y; await frame(); }
+       done();
+     })();`,
+  );
+  await sleep(3000);
+  out.pss_2000_cards_mb = web ? Math.round(pssKiB(web.pid) / 1024) : null;
+  out.images_loaded_at_top = images_before;
+
+  // Ten running islands, 30 s: CPU of the web and main processes.
+  seedTexts(file, 10);
+  sqlite(file, `UPDATE clips SET expires_at = strftime('%s', 'now') + 3600;`);
+  await s.navigate().refresh();
+  await s.executeAsyncScript(AFTER_CONDITION, `document.querySelectorAll('.timer-island').length >= 10`);
+  await sleep(2000);
+  const procs = [web, main].filter(Boolean);
+  const t0 = procs.map((p) => cpuTicks(p.pid));
+  const w0 = Date.now();
+  await sleep(30000);
+  const used = procs.reduce((sum, p, i) => sum + cpuTicks(p.pid) - t0[i], 0) / 100;
+  out.islands_cpu_percent_of_core = +((used / ((Date.now() - w0) / 1000)) * 100).toFixed(2);
+
+  console.log(JSON.stringify(out, null, 2));
+} finally {
+  await program.close();
+}

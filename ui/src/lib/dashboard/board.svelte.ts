@@ -1,0 +1,364 @@
+// The board's state: the clip list and its loads, the user's order, spaces,
+// titles, stickers and timers, with the operations that change them.
+// Components read the getters and call the operations; nothing else writes.
+
+import { invoke } from '$lib/platform';
+import {
+	STORAGE_KEYS as K,
+	clear_clip_entries,
+	forget_clip_entries,
+	order_positions,
+	prune_clip_entries,
+	read_clip_priority_order,
+	read_clip_stickers,
+	read_clip_titles,
+	read_paused_timers,
+	read_timer_sticker_backup,
+	remove_key,
+	set_clip_sticker as store_clip_sticker,
+	set_clip_title as store_clip_title,
+	sort_clips,
+	write_json
+} from '$lib/state';
+import { to_board_clip, same_clip_list, type BoardClip, type ClipRow } from './board-clip';
+import { create_lower_cache, filter_clips, PAGE_SIZE } from './filter';
+import { create_guards, type Hold } from './guards';
+import { create_clip_loader } from './reloads';
+import { clip_title } from './stickers';
+import { create_spaces } from './spaces.svelte';
+import { searchable_text } from './clip-text';
+import { copy_clip_from_view, forget_clip_content, prune_clip_contents, relative_time } from './shared';
+
+const GUARD_MS = 1200;
+const GUARD_AFTER_MS = 400;
+const LOCAL_GUARD_MS = 800;
+const SWEEP_GUARD_MS = 600;
+
+export function create_board() {
+	let clips = $state.raw<BoardClip[]>([]);
+	let selected = $state('all');
+	let search = $state('');
+	let visible = $state(PAGE_SIZE);
+	let order = $state.raw<number[]>([]);
+	let titles = $state.raw<Record<string, string>>({});
+	let stickers = $state.raw<Record<string, string>>({});
+	let backup = $state.raw<Record<string, string>>({});
+	let paused = $state.raw<Record<string, number>>({});
+	let now_secs = $state(Math.floor(Date.now() / 1000));
+	let copied = $state<number | null>(null);
+	let open_menu = $state<number | null>(null);
+	let expanded_island = $state<number | null>(null);
+
+	// Card move animations stay still until these stamps (ms).
+	let flip_quiet_until = 0;
+	let drop_animate_until = 0;
+	let copied_timer: ReturnType<typeof setTimeout> | undefined;
+
+	const spaces = create_spaces();
+	const lower = create_lower_cache(searchable_text);
+	const guards = create_guards(() => void loader.load_clips());
+	const loader = create_clip_loader({
+		guards,
+		get_clips: () => invoke<ClipRow[]>('get_clips'),
+		apply: apply_rows,
+		on_schedule: () => (flip_quiet_until = Math.max(flip_quiet_until, Date.now() + 280))
+	});
+
+	const title_of = (clip: BoardClip) => clip_title(titles[String(clip.id)], spaces.label(clip.category));
+
+	function apply_rows(rows: ClipRow[], still_latest: () => boolean): void {
+		const next = rows.map((row) => to_board_clip(row, relative_time));
+		const ids = new Set(next.map((clip) => clip.id));
+		prune_clip_contents(ids);
+		lower.prune(ids);
+		const kept = prune_clip_entries(ids, rows.length);
+		const kept_titles = kept[K.customClipTitles];
+		const kept_stickers = kept[K.customClipStickers];
+		if (kept_titles) titles = kept_titles;
+		if (kept_stickers) stickers = kept_stickers;
+		if (!still_latest()) return;
+		if (!same_clip_list(clips, next)) clips = next;
+	}
+
+	const filtered = $derived(filter_clips(clips, selected, search, { title: title_of, lower: lower.get }));
+	const positions = $derived(order_positions(clips.map((clip) => clip.id), order));
+	const sorted = $derived(sort_clips(filtered, positions));
+	const shown = $derived(sorted.slice(0, visible));
+
+	function find(id: number): BoardClip | undefined {
+		return clips.find((clip) => clip.id === id);
+	}
+
+	function update(id: number, change: Partial<BoardClip>): void {
+		clips = clips.map((clip) => (clip.id === id ? { ...clip, ...change } : clip));
+	}
+
+	/** A local change: the list changes at once, reloads wait, a refusal puts it back. */
+	async function mutate(
+		id: number,
+		change: Partial<BoardClip>,
+		call: () => Promise<unknown>,
+		failure: string
+	): Promise<boolean> {
+		const clip = find(id);
+		if (!clip) return false;
+		const before: Partial<BoardClip> = {};
+		for (const key of Object.keys(change) as (keyof BoardClip)[]) (before as Record<string, unknown>)[key] = clip[key];
+		const hold = guards.hold(GUARD_MS);
+		update(id, change);
+		try {
+			await call();
+			hold.extend(GUARD_AFTER_MS);
+			return true;
+		} catch (error) {
+			update(id, before);
+			console.error(failure, error);
+			return false;
+		}
+	}
+
+	function toggle_flag(id: number, flag: 'pinned' | 'saved'): Promise<boolean> {
+		const clip = find(id);
+		if (!clip) return Promise.resolve(false);
+		const command = flag === 'pinned' ? 'toggle_pin' : 'toggle_save';
+		const failure = flag === 'pinned' ? 'Failed to toggle pin:' : 'Failed to toggle save:';
+		return mutate(id, { [flag]: !clip[flag] }, () => invoke(command, { id }), failure);
+	}
+
+	function write_stickers(next: Record<string, string>): void {
+		stickers = next;
+	}
+
+	async function delete_board_clip(id: number): Promise<void> {
+		forget_clip_content(id);
+		const hold = guards.hold(LOCAL_GUARD_MS);
+		const removed = find(id);
+		clips = clips.filter((clip) => clip.id !== id);
+		if (expanded_island === id) expanded_island = null;
+		if (open_menu === id) open_menu = null;
+		try {
+			await invoke('delete_clip', { id });
+		} catch (error) {
+			console.error('Failed to delete clip:', error);
+			hold.lift();
+			loader.schedule_clip_reload(60);
+			return;
+		}
+		// Only a clip the store has let go of loses its title, sticker and timer state.
+		if (removed) {
+			forget_clip_entries(id);
+			titles = read_clip_titles() ?? {};
+			stickers = read_clip_stickers() ?? {};
+			backup = read_timer_sticker_backup() ?? {};
+			if (String(id) in paused) set_paused(without(paused, id));
+		}
+	}
+
+	function set_paused(next: Record<string, number>): void {
+		paused = next;
+		write_json(K.pausedTimers, next);
+	}
+
+	async function expiry_sweep(): Promise<void> {
+		now_secs = Math.floor(Date.now() / 1000);
+		const due = clips.filter(
+			(clip) => clip.expiresAt !== null && clip.expiresAt <= now_secs && !(String(clip.id) in paused)
+		);
+		if (due.length === 0) return;
+		const ids = new Set(due.map((clip) => clip.id));
+		clips = clips.filter((clip) => !ids.has(clip.id));
+		for (const id of ids) forget_clip_content(id);
+		const hold: Hold = guards.hold(SWEEP_GUARD_MS);
+		await Promise.allSettled([...ids].map((id) => invoke('delete_clip', { id })));
+		hold.lift();
+		loader.schedule_clip_reload(60);
+	}
+
+	async function copy_board_clip(id: number, text: string): Promise<void> {
+		clearTimeout(copied_timer);
+		copied = id;
+		try {
+			await copy_clip_from_view(id, text);
+			copied_timer = setTimeout(() => {
+				if (copied === id) copied = null;
+			}, 900);
+		} catch (error) {
+			console.error('Failed to copy:', error);
+			copied = null;
+		}
+	}
+
+	function move_animation_ms(): number {
+		const now = Date.now();
+		if (guards.dragging) return 0;
+		if (now < drop_animate_until) return 300;
+		if (now < flip_quiet_until || shown.length > 24) return 0;
+		return 180;
+	}
+
+	/** Relative times move on between loads too. */
+	function refresh_times(): void {
+		let changed = false;
+		const next = clips.map((clip) => {
+			const relativeTime = relative_time(clip.createdAt);
+			if (relativeTime === clip.relativeTime) return clip;
+			changed = true;
+			return { ...clip, relativeTime };
+		});
+		if (changed) clips = next;
+	}
+
+	function read_stored(): void {
+		order = read_clip_priority_order() ?? [];
+		titles = read_clip_titles() ?? {};
+		stickers = read_clip_stickers() ?? {};
+		backup = read_timer_sticker_backup() ?? {};
+	}
+
+	/** Storage written by another window. */
+	function storage_notice(key: string | null): void {
+		if (key === K.clipPriorityOrder) order = read_clip_priority_order() ?? [];
+		else if (key === K.customClipStickers) stickers = read_clip_stickers() ?? {};
+		else if (key === K.timerStickerBackup) backup = read_timer_sticker_backup() ?? {};
+		else if (key === K.customClipTitles) titles = read_clip_titles() ?? {};
+		else if (key === K.categoryOrder) spaces.reread_order();
+	}
+
+	function clear_entries(): void {
+		clear_clip_entries();
+		titles = {};
+		stickers = {};
+		backup = {};
+	}
+
+	return {
+		guards,
+		loader,
+		spaces,
+		get clips() {
+			return clips;
+		},
+		get shown() {
+			return shown;
+		},
+		/** The sorted, filtered list, of which the board shows the first `visible`. */
+		get sorted() {
+			return sorted;
+		},
+		get left() {
+			return Math.max(0, sorted.length - visible);
+		},
+		get selected() {
+			return selected;
+		},
+		set selected(id: string) {
+			if (id !== selected) visible = PAGE_SIZE;
+			selected = id;
+		},
+		get search() {
+			return search;
+		},
+		set search(text: string) {
+			if (text !== search) visible = PAGE_SIZE;
+			search = text;
+		},
+		show_more() {
+			visible += PAGE_SIZE;
+		},
+		get order() {
+			return order;
+		},
+		/** Every clip's place in the user's order (all clips, not only the shown ones). */
+		get positions() {
+			return positions;
+		},
+		set_order(next: number[]) {
+			order = next;
+			write_json(K.clipPriorityOrder, next);
+		},
+		get titles() {
+			return titles;
+		},
+		get stickers() {
+			return stickers;
+		},
+		get backup() {
+			return backup;
+		},
+		set_backup(next: Record<string, string>) {
+			backup = next;
+			write_json(K.timerStickerBackup, next);
+		},
+		get paused() {
+			return paused;
+		},
+		set_paused,
+		get now_secs() {
+			return now_secs;
+		},
+		get copied() {
+			return copied;
+		},
+		set copied(id: number | null) {
+			copied = id;
+		},
+		get open_menu() {
+			return open_menu;
+		},
+		set open_menu(id: number | null) {
+			open_menu = id;
+		},
+		get expanded_island() {
+			return expanded_island;
+		},
+		set expanded_island(id: number | null) {
+			expanded_island = id;
+		},
+		title_of,
+		lower_of: lower.get,
+		find,
+		update,
+		mutate,
+		hold: (ms: number) => guards.hold(ms),
+		toggle_pin: (id: number) => toggle_flag(id, 'pinned'),
+		toggle_save: (id: number) => toggle_flag(id, 'saved'),
+		delete_board_clip,
+		copy_board_clip,
+		expiry_sweep,
+		move_animation_ms,
+		animate_drop(ms: number) {
+			drop_animate_until = Date.now() + ms;
+		},
+		save_clip_title(id: number, value: string) {
+			titles = store_clip_title(id, value);
+		},
+		set_clip_sticker(id: number, sticker: string) {
+			write_stickers(store_clip_sticker(id, sticker));
+		},
+		clip_sticker(id: number): string {
+			return stickers[String(id)] ?? 'none';
+		},
+		read_stored,
+		refresh_times,
+		read_paused() {
+			paused = read_paused_timers() ?? {};
+		},
+		storage_notice,
+		clear_entries,
+		load_clips: () => loader.load_clips(),
+		schedule_clip_reload: (delay?: number) => loader.schedule_clip_reload(delay),
+		dispose() {
+			loader.dispose();
+			guards.dispose();
+			clearTimeout(copied_timer);
+		}
+	};
+}
+
+function without<T>(map: Readonly<Record<string, T>>, id: number): Record<string, T> {
+	const next = { ...map };
+	delete next[String(id)];
+	return next;
+}
+
+export type Board = ReturnType<typeof create_board>;

@@ -1,0 +1,206 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
+import type { ClipRow } from './board-clip';
+import { create_board, type Board } from './board.svelte';
+import { end_clip_timer, pause_clip_timer, resume_clip_timer, set_clip_timer_minutes } from './timer-actions';
+
+vi.mock('./shared', () => ({
+	relative_time: () => 'just now',
+	prune_clip_contents: () => {},
+	forget_clip_content: () => {},
+	copy_clip_from_view: async () => {},
+	clip_view_text: (t: string) => t
+}));
+
+const NOW = 1_800_000_000;
+const row = (id: number, extra: Partial<{ text: string; pinned: number; expires: number | null }> = {}): ClipRow => [
+	extra.text ?? `clip ${id}`,
+	'text',
+	'2026-01-01 00:00:00',
+	id,
+	extra.pinned ?? 0,
+	0,
+	extra.expires ?? null
+];
+
+let bridge: FakeBridge;
+let rows: ClipRow[];
+let board: Board;
+
+async function start(list: ClipRow[]): Promise<void> {
+	rows = list;
+	board = create_board();
+	board.read_stored();
+	board.read_paused();
+	await board.load_clips();
+}
+
+beforeEach(() => {
+	vi.useFakeTimers();
+	vi.setSystemTime(NOW * 1000);
+	bridge = installFakeBridge({ answers: { get_clips: () => rows } });
+});
+afterEach(() => {
+	board.dispose();
+	bridge.uninstall();
+	vi.useRealTimers();
+});
+
+const ids = () => board.shown.map((clip) => clip.id);
+const stored = (key: string) => JSON.parse(localStorage.getItem(key) ?? 'null');
+
+describe('the board list', () => {
+	it('orders pinned first, then new clips, then the hand order', async () => {
+		localStorage.setItem('corvane.clipPriorityOrder', '[2,1,"x",9]');
+		await start([row(5, { pinned: 1 }), row(4), row(3), row(2), row(1)]);
+		expect(ids()).toEqual([5, 4, 3, 2, 1]);
+		board.set_order([1, 3, 2]);
+		expect(ids()).toEqual([5, 4, 1, 3, 2]);
+		expect(stored('corvane.clipPriorityOrder')).toEqual([1, 3, 2]);
+	});
+
+	it('keeps the same list object for an unchanged answer', async () => {
+		await start([row(2), row(1)]);
+		const before = board.clips;
+		await board.load_clips();
+		expect(board.clips).toBe(before);
+		rows = [row(2, { text: 'edited' }), row(1)];
+		await board.load_clips();
+		expect(board.clips).not.toBe(before);
+	});
+
+	it('pages 48 cards and starts over when the space or search changes', async () => {
+		await start(Array.from({ length: 100 }, (_, i) => row(100 - i)));
+		expect([board.shown.length, board.left]).toEqual([48, 52]);
+		board.show_more();
+		expect([board.shown.length, board.left]).toEqual([96, 4]);
+		board.search = 'clip';
+		expect(board.shown.length).toBe(48);
+		board.show_more();
+		board.selected = 'text';
+		expect(board.shown.length).toBe(48);
+	});
+
+	it('prunes titles and stickers of clips that are gone, but not at the 2,000-row cap', async () => {
+		localStorage.setItem('corvane.customClipTitles', '{"1":"One","7":"Gone"}');
+		await start([row(1)]);
+		expect(stored('corvane.customClipTitles')).toEqual({ '1': 'One' });
+		localStorage.setItem('corvane.customClipTitles', '{"1":"One","7":"Old"}');
+		board.read_stored();
+		rows = Array.from({ length: 2000 }, (_, i) => row(i + 1));
+		await board.load_clips();
+		expect(stored('corvane.customClipTitles')).toEqual({ '1': 'One', '7': 'Old' });
+	});
+});
+
+describe('local changes', () => {
+	it('pins at once and puts the flag back when the store refuses', async () => {
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		await start([row(2), row(1)]);
+		bridge.reject('toggle_pin', 'database is locked');
+		const pending = board.toggle_pin(1);
+		expect(board.find(1)?.pinned).toBe(true);
+		expect(ids()).toEqual([1, 2]);
+		await pending;
+		expect(board.find(1)?.pinned).toBe(false);
+		expect(console.error).toHaveBeenCalledWith('Failed to toggle pin:', 'database is locked');
+	});
+
+	it('a reload during a delete waits for the hold, then runs once', async () => {
+		localStorage.setItem('corvane.customClipTitles', '{"1":"Keep me"}');
+		await start([row(2), row(1)]);
+		rows = [row(2)];
+		await board.delete_board_clip(1);
+		expect(stored('corvane.customClipTitles')).toEqual({});
+		bridge.clearCalls();
+		board.schedule_clip_reload();
+		await vi.advanceTimersByTimeAsync(700);
+		expect(bridge.callsOf('get_clips')).toHaveLength(0);
+		await vi.advanceTimersByTimeAsync(200);
+		expect(bridge.callsOf('get_clips')).toHaveLength(1);
+		await vi.advanceTimersByTimeAsync(5000);
+		expect(bridge.callsOf('get_clips')).toHaveLength(1);
+	});
+
+	it('a refused delete keeps the entries and brings the clip back', async () => {
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		localStorage.setItem('corvane.customClipTitles', '{"1":"Keep me"}');
+		await start([row(2), row(1)]);
+		bridge.reject('delete_clip', 'database is locked');
+		await board.delete_board_clip(1);
+		expect(ids()).toEqual([2]);
+		expect(stored('corvane.customClipTitles')).toEqual({ '1': 'Keep me' });
+		await vi.advanceTimersByTimeAsync(60);
+		await settle();
+		expect(ids()).toEqual([2, 1]);
+	});
+
+	it('the sweep deletes expired clips, skips paused ones and reloads after', async () => {
+		localStorage.setItem('corvane-paused-timers', '{"3":40}');
+		await start([row(3, { expires: NOW - 5 }), row(2, { expires: NOW + 1 }), row(1, { expires: NOW })]);
+		rows = [row(3, { expires: NOW - 5 }), row(2, { expires: NOW + 1 })];
+		await board.expiry_sweep();
+		expect(ids()).toEqual([3, 2]);
+		expect(bridge.callsOf('delete_clip')).toEqual([{ id: 1 }]);
+		await vi.advanceTimersByTimeAsync(60);
+		expect(bridge.callsOf('get_clips')).toHaveLength(2);
+	});
+});
+
+describe('timers', () => {
+	it('sets a timer, keeps the first sticker backup and restores it at the end', async () => {
+		localStorage.setItem('corvane.customClipStickers', '{"1":"pin-red"}');
+		await start([row(1)]);
+		expect(await set_clip_timer_minutes(board, 1, 5)).toBe(true);
+		expect(board.find(1)?.expiresAt).toBe(NOW + 300);
+		expect(board.clip_sticker(1)).toBe('none');
+		board.set_clip_sticker(1, 'tape-grid');
+		await set_clip_timer_minutes(board, 1, 30);
+		expect(stored('corvane.timerStickerBackup')).toEqual({ '1': 'pin-red' });
+		await end_clip_timer(board, 1);
+		expect(board.clip_sticker(1)).toBe('pin-red');
+		expect(bridge.callsOf('set_clip_timer')).toEqual([
+			{ id: 1, durationSecs: 300 },
+			{ id: 1, durationSecs: 1800 },
+			{ id: 1, durationSecs: null }
+		]);
+	});
+
+	it('pauses by parking the expiry 30 days out and resumes from the remainder', async () => {
+		await start([row(1, { expires: NOW + 90 })]);
+		expect(await pause_clip_timer(board, 1)).toBe(true);
+		expect(stored('corvane-paused-timers')).toEqual({ '1': 90 });
+		vi.setSystemTime((NOW + 500) * 1000);
+		await board.expiry_sweep();
+		expect(ids()).toEqual([1]);
+		expect(await resume_clip_timer(board, 1)).toBe(true);
+		expect(board.find(1)?.expiresAt).toBe(NOW + 500 + 90);
+		expect(stored('corvane-paused-timers')).toEqual({});
+		expect(bridge.callsOf('set_clip_timer')).toEqual([
+			{ id: 1, durationSecs: 90 + 2_592_000 },
+			{ id: 1, durationSecs: 90 }
+		]);
+	});
+
+	it.each([
+		['pause', (b: Board) => pause_clip_timer(b, 1), { '1': 7 }],
+		['resume', (b: Board) => resume_clip_timer(b, 1), { '1': 7 }],
+		['end', (b: Board) => end_clip_timer(b, 1), { '1': 7 }],
+		['a new timer', (b: Board) => set_clip_timer_minutes(b, 1, 60), { '1': 7 }]
+	])('a refused %s puts back the expiry and the paused entry', async (_name, action, paused) => {
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		localStorage.setItem('corvane-paused-timers', JSON.stringify(paused));
+		await start([row(1, { expires: NOW + 2_592_007 })]);
+		bridge.reject('set_clip_timer', 'database is locked');
+		expect(await action(board)).toBe(false);
+		expect(board.find(1)?.expiresAt).toBe(NOW + 2_592_007);
+		expect(stored('corvane-paused-timers')).toEqual(paused);
+		expect(board.paused).toEqual(paused);
+	});
+
+	it('pausing with nothing left does nothing', async () => {
+		await start([row(1, { expires: NOW - 1 })]);
+		expect(await pause_clip_timer(board, 1)).toBe(false);
+		expect(bridge.callsOf('set_clip_timer')).toEqual([]);
+	});
+});
