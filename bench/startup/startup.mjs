@@ -216,17 +216,19 @@ const kStages = [
   'first page request', 'page load committed', 'page load finished', 'mapped', 'painted',
 ];
 
+// Each stage at its median time after the spawn, in time order, with the
+// time since the stage before.
 function printMarks(title, results) {
-  console.log(`\n${title}: ms after spawn (median of ${results.length})`);
+  console.log(`\n${title}: ms after spawn (median of ${results.length / 2} starts each)`);
   for (const kind of ['program', 'floor']) {
     const rs = results.filter((r) => r.kind === kind);
     console.log(`  ${kind}:`);
+    const rows = kStages.map((s) => [s, median(rs.map((r) => r.marks[s]))]).filter(([, m]) => m != null)
+      .sort((a, b) => a[1] - b[1]);
     let prev = 0;
-    for (const s of kStages) {
-      const m = median(rs.map((r) => r.marks[s]));
-      if (m == null) continue;
-      console.log(`    ${s.padEnd(26)} ${fmt(m)}  (+${fmt(m - prev).trim()})`);
-      if (s !== 'web process seen' && s !== 'web process spawn') prev = m;
+    for (const [s, m] of rows) {
+      console.log(`    ${s.padEnd(26)} ${fmt(m)}  (+${(m - prev).toFixed(0)})`);
+      prev = m;
     }
   }
   const p = median(results.filter((r) => r.kind === 'program').map((r) => r.marks.painted));
