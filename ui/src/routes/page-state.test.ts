@@ -38,6 +38,8 @@ describe('routes hold the shared state', () => {
 
 	it('settings holds its own dark default', () => {
 		const view = render(Settings);
-		expect(view.getByRole('main').dataset.theme).toBe('dark');
+		// the Appearance chips mark the held theme
+		expect(view.getByRole('button', { name: 'Dark' }).getAttribute('aria-pressed')).toBe('true');
+		view.unmount();
 	});
 });

@@ -1,0 +1,105 @@
+import { fireEvent, render, screen } from '@testing-library/svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installFakeBridge, type FakeBridge } from '$lib/testing';
+import SpaceColorPicker from './SpaceColorPicker.svelte';
+import SpacesTab from './SpacesTab.svelte';
+import { create_spaces } from './spaces.svelte';
+
+let bridge: FakeBridge;
+
+function show(custom: unknown[], colours: Record<string, unknown> = {}) {
+	localStorage.setItem('corvane.customCategories', JSON.stringify(custom));
+	localStorage.setItem('corvane.categoryColors', JSON.stringify(colours));
+	const spaces = create_spaces();
+	spaces.load();
+	return render(SpacesTab, { spaces });
+}
+
+// jsdom has no pointer events; these carry the mouse fields and the pointer id.
+class FakePointerEvent extends MouseEvent {
+	pointerId: number;
+	constructor(type: string, init: PointerEventInit = {}) {
+		super(type, init);
+		this.pointerId = init.pointerId ?? 0;
+	}
+}
+
+beforeEach(() => {
+	vi.stubGlobal('PointerEvent', FakePointerEvent);
+	bridge = installFakeBridge({ label: 'settings' });
+});
+afterEach(() => {
+	bridge.uninstall();
+	vi.useRealTimers();
+	vi.unstubAllGlobals();
+});
+
+describe('spaces tab', () => {
+	it('shows a hostile name as text and never puts a hostile colour into a style', () => {
+		const name = '<img src=x onerror=alert(1)>';
+		const view = show([{ id: 'custom-1', label: name, dot: 'red" onclick="x' }], { text: 'url(//evil)' });
+		expect(screen.getByText(name)).toBeTruthy();
+		expect(view.container.querySelector('img')).toBeNull();
+		const dots = [...view.container.querySelectorAll<HTMLElement>('.dot')].map((d) => d.style.getPropertyValue('--dot'));
+		expect(dots.every((d) => /^#[0-9a-f]{6}$/i.test(d))).toBe(true);
+		expect(screen.getByRole('button', { name: `Choose color for ${name}` })).toBeTruthy();
+	});
+
+	it('keeps the colour exactly when the picker closes without a drag', async () => {
+		show([{ id: 'custom-1', label: 'Work', dot: '#4a90d9' }]);
+		await fireEvent.click(screen.getByRole('button', { name: 'Choose color for Work' }));
+		expect(screen.getByRole('dialog', { name: 'Choose space color' })).toBeTruthy();
+		await fireEvent.click(screen.getByRole('button', { name: 'Done' }));
+		expect(screen.queryByRole('dialog')).toBeNull();
+		expect(JSON.parse(localStorage.getItem('corvane.categoryColors')!)['custom-1']).toBe('#4a90d9');
+	});
+
+	it('reports at most once a frame during a drag and writes storage once, on release and close', async () => {
+		vi.useFakeTimers();
+		show([{ id: 'custom-1', label: 'Work', dot: '#4a90d9' }]);
+		await fireEvent.click(screen.getByRole('button', { name: 'Choose color for Work' }));
+		const pad = screen.getByRole('slider', { name: 'Saturation and lightness' });
+		pad.getBoundingClientRect = () => ({ left: 0, top: 0, width: 100, height: 100 }) as DOMRect;
+		const writes = vi.spyOn(Storage.prototype, 'setItem');
+		await fireEvent.pointerDown(pad, { clientX: 10, clientY: 10, pointerId: 1 });
+		for (let x = 11; x < 60; x++) await fireEvent.pointerMove(pad, { clientX: x, clientY: 20, pointerId: 1 });
+		vi.advanceTimersByTime(16);
+		await fireEvent.pointerUp(pad, { clientX: 60, clientY: 20, pointerId: 1 });
+		expect(writes).not.toHaveBeenCalled();
+		await fireEvent.keyDown(window, { key: 'Escape' });
+		expect(writes.mock.calls.filter(([k]) => k === 'corvane.categoryColors')).toHaveLength(1);
+		const stored = JSON.parse(localStorage.getItem('corvane.categoryColors')!)['custom-1'];
+		expect(stored).toMatch(/^#[0-9a-f]{6}$/);
+		expect(stored).not.toBe('#4a90d9');
+	});
+
+	it('names a new space and puts it in rename mode', async () => {
+		show([{ id: 'custom-1', label: 'Space 1', dot: '#4a90d9' }, { id: 'custom-2', label: 'Space 3', dot: '#4a90d9' }]);
+		await fireEvent.click(screen.getByRole('button', { name: 'New' }));
+		const field = screen.getByRole('textbox', { name: 'Space name' }) as HTMLInputElement;
+		expect(field.value).toBe('Space 4');
+		await fireEvent.input(field, { target: { value: '  Trips ' } });
+		await fireEvent.keyDown(field, { key: 'Enter' });
+		expect(screen.getByText('Trips')).toBeTruthy();
+	});
+
+	it('the picker reports one colour per frame while dragging and one more on release', async () => {
+		vi.useFakeTimers();
+		const onchange = vi.fn();
+		const onclose = vi.fn();
+		render(SpaceColorPicker, { open: true, color: '#4a90d9', onchange, onclose });
+		const rail = screen.getByRole('slider', { name: 'Hue' });
+		rail.getBoundingClientRect = () => ({ left: 0, top: 0, width: 28, height: 200 }) as DOMRect;
+		expect(rail.getAttribute('aria-valuenow')).toBe('211'); // #4a90d9
+		await fireEvent.pointerDown(rail, { clientX: 5, clientY: 100, pointerId: 1 });
+		for (let y = 100; y < 150; y++) await fireEvent.pointerMove(rail, { clientX: 5, clientY: y, pointerId: 1 });
+		expect(onchange).not.toHaveBeenCalled();
+		vi.advanceTimersByTime(16);
+		expect(onchange).toHaveBeenCalledTimes(1);
+		await fireEvent.pointerUp(rail, { clientX: 5, clientY: 150, pointerId: 1 });
+		expect(onchange).toHaveBeenCalledTimes(2);
+		expect(rail.getAttribute('aria-valuenow')).toBe('92'); // the last move, at 149 of 200
+		await fireEvent.click(screen.getByRole('button', { name: 'Done' }));
+		expect(onclose).toHaveBeenCalledOnce();
+	});
+});
