@@ -15,6 +15,8 @@
 #include "database/clip_queries.h"
 #include "database/open.h"
 
+#include <nlohmann/json.hpp>
+
 namespace corvane::database {
 namespace {
 
@@ -126,6 +128,61 @@ void BM_GetClipStats(benchmark::State& state) {
   sqlite3_close(db);
 }
 BENCHMARK(BM_GetClipStats)->ArgName("images")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 2,000 ordinary clips with five 10 MB texts and one 100 MB text as the
+// newest: the list carries previews of the large ones.
+sqlite3* open_large_text_store() {
+  auto path = bench_dir() / "clips-large-texts-v1.db";
+  if (!std::filesystem::exists(path)) {
+    auto building = path;
+    building += ".building";
+    std::filesystem::remove(building);
+    std::fprintf(stderr, "building %s (once)...\n", path.c_str());
+    sqlite3* db = db_open(building.string());
+    check(sqlite3_exec(
+              db,
+              "BEGIN;"
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+              " INSERT INTO clips (content, category, created_at)"
+              " SELECT 'clip ' || i || ' ' || hex(randomblob(20 + i % 80)), 'text',"
+              " datetime(1700000000 + i * 40, 'unixepoch') FROM n;"
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5)"
+              " INSERT INTO clips (content, category, created_at) SELECT"
+              " hex(randomblob(5000000)), 'text', datetime(1700100000 + i, 'unixepoch')"
+              " FROM n;"
+              "INSERT INTO clips (content, category, created_at) VALUES"
+              " (hex(randomblob(50000000)), 'text', datetime(1700200000, 'unixepoch'));"
+              "COMMIT",
+              nullptr, nullptr, nullptr),
+          db);
+    sqlite3_close(db);
+    std::filesystem::rename(building, path);
+  }
+  return db_open(path.string());
+}
+
+// The list and its answer text, as the async command builds them.
+void BM_GetClipsWithLargeTexts(benchmark::State& state) {
+  sqlite3* db = open_large_text_store();
+  const bool as_text = state.range(0) != 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto list = db_get_clips(db);
+    if (!list) {
+      state.SkipWithError(list.error.c_str());
+      break;
+    }
+    if (as_text) bytes = nlohmann::ordered_json(*list).dump().size();
+    benchmark::DoNotOptimize(list);
+  }
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_GetClipsWithLargeTexts)
+    ->ArgName("answer_text")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane::database

@@ -1,70 +1,51 @@
 #!/usr/bin/env node
-// Start-up benchmark: time from starting the program to the dashboard's first
-// paint, and the PSS of the whole process tree (the program and its web and
-// network processes) after 10 s idle, under a private Xvfb with a window
-// manager and a compositor.
+// Start-up benchmark, each start under a private Xvfb with a window manager
+// and a compositor:
+//  - where the time goes from starting the program to the dashboard's first
+//    paint (the program's own start-up marks, the web process as it appears,
+//    the first paint seen on screen), warm (caches filled by an earlier
+//    start) and cold (an empty home);
+//  - in the same run, the floor: a bare WebKitGTK window of the same size
+//    (bench/startup/floor.c) loading a static page from a custom scheme;
+//  - the time from start to the first copy stored (capture runs);
+//  - private memory (USS), PSS and RSS of each process of the tree after
+//    10 s, and with --idle, CPU and wake-ups per thread over 60 s idle.
 //
-//   node bench/startup/startup.mjs [path/to/corvane] [runs]
+//   node bench/startup/startup.mjs [path/to/corvane] [runs] [--idle]
 //
-// The first paint is seen on screen: the root window is one flat colour, the
-// dashboard's window is transparent, so the first frame that is not flat
-// inside the window's rectangle is the page's first paint.
-import { spawn, spawnSync, execFileSync } from 'node:child_process';
+// The floor and the screen watcher are built next to the program
+// (build/bench/startup/).
+import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { descendants } from '../../tests/e2e/harness.js';
+import { clipCount, storeFile } from '../../tests/e2e/capture_helpers.js';
 
-const binary = path.resolve(process.argv[2] ?? 'build/src/corvane');
-const runs = Number(process.argv[3] ?? 3);
+const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const idle = process.argv.includes('--idle');
+const binary = path.resolve(args[0] ?? 'build/src/corvane');
+const runs = Number(args[1] ?? 3);
+const buildDir = path.resolve(path.dirname(binary), '..');
+const floorBinary = path.join(buildDir, 'bench/startup/startup_floor');
+const watcherBinary = path.join(buildDir, 'bench/startup/first_paint');
+process.env.CORVANE_BIN = binary;
+for (const f of [binary, floorBinary, watcherBinary]) {
+  if (!fs.existsSync(f)) throw new Error(`missing ${f}: build first`);
+}
+
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const now = () => performance.timeOrigin + performance.now();
+const load = () => os.loadavg()[0].toFixed(1);
 
-async function until(what, check, ms = 20000) {
+async function until(what, check, ms = 30000) {
   const end = Date.now() + ms;
   for (;;) {
     const v = await check();
     if (v) return v;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(10);
+    await sleep(5);
   }
-}
-
-function pssKiB(pids) {
-  let total = 0;
-  for (const pid of pids) {
-    try {
-      const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
-      if (m) total += Number(m[1]);
-    } catch {}
-  }
-  return total;
-}
-
-// The visible main window's rectangle, once mapped.
-function mainWindow(env) {
-  const r = spawnSync('xdotool', ['search', '--onlyvisible', '--name', '^Corvane$', 'getwindowgeometry', '--shell'], { env });
-  const out = r.stdout?.toString() ?? '';
-  const v = (k) => Number(out.match(new RegExp(`^${k}=(\\d+)`, 'm'))?.[1]);
-  return out.includes('WIDTH=') ? { x: v('X'), y: v('Y'), w: v('WIDTH'), h: v('HEIGHT') } : null;
-}
-
-// True when the rectangle on screen holds more than one flat colour.
-function painted(env, r) {
-  const shot = spawnSync('import', ['-window', 'root', '-crop', `${r.w}x${r.h}+${r.x}+${r.y}`, '-depth', '8', 'gray:-'], { env, maxBuffer: 1 << 24 });
-  const px = shot.stdout;
-  if (!px || px.length === 0) return false;
-  let lo = 255, hi = 0;
-  for (let i = 0; i < px.length; i++) { lo = Math.min(lo, px[i]); hi = Math.max(hi, px[i]); }
-  return hi - lo > 40;
-}
-
-// One home for every run: the first start fills the caches (fonts, media
-// registry) and is not counted, later starts find them as a user would.
-const root = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-bench-'));
-const homeEnv = { HOME: root };
-for (const d of ['data', 'config', 'cache', 'runtime']) {
-  fs.mkdirSync(path.join(root, d), { mode: 0o700 });
-  homeEnv[`XDG_${d.toUpperCase()}_${d === 'runtime' ? 'DIR' : 'HOME'}`] = path.join(root, d);
 }
 
 function freeDisplay() {
@@ -74,12 +55,76 @@ function freeDisplay() {
   }
 }
 
-async function once() {
+// A home with empty XDG folders; `cold` homes are used once.
+function makeHome() {
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-bench-'));
+  const env = { HOME: root };
+  for (const d of ['data', 'config', 'cache', 'runtime']) {
+    fs.mkdirSync(path.join(root, d), { mode: 0o700 });
+    env[`XDG_${d.toUpperCase()}_${d === 'runtime' ? 'DIR' : 'HOME'}`] = path.join(root, d);
+  }
+  return { root, env };
+}
+
+// Memory of one process from smaps_rollup, in KiB.
+function memory(pid) {
+  try {
+    const s = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const kb = (k) => Number(s.match(new RegExp(`^${k}:\\s+(\\d+) kB`, 'm'))?.[1] ?? 0);
+    return { rss: kb('Rss'), pss: kb('Pss'), uss: kb('Private_Clean') + kb('Private_Dirty') };
+  } catch {
+    return null;
+  }
+}
+
+function commOf(pid) {
+  try {
+    return fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+  } catch {
+    return '?';
+  }
+}
+
+// CPU ticks and context switches of every thread of a process.
+function threads(pid) {
+  const out = new Map();
+  let tids = [];
+  try {
+    tids = fs.readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return out;
+  }
+  for (const tid of tids) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const status = fs.readFileSync(`/proc/${pid}/task/${tid}/status`, 'utf8');
+      const sw = (k) => Number(status.match(new RegExp(`^${k}:\\s+(\\d+)`, 'm'))?.[1] ?? 0);
+      out.set(tid, {
+        name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
+        ticks: Number(f[11]) + Number(f[12]),
+        wakeups: sw('voluntary_ctxt_switches') + sw('nonvoluntary_ctxt_switches'),
+      });
+    } catch {}
+  }
+  return out;
+}
+
+const tree = (pid) => [pid, ...descendants(pid).map((c) => c.pid)];
+
+// One start of `kind` ('program' or 'floor') in `home`. Answers the marks in
+// ms after the spawn, and the memory (and idle use) of the process tree.
+async function once(kind, home, { capture = false, idleSeconds = 0 } = {}) {
   const display = freeDisplay();
-  const env = { ...process.env, ...homeEnv, DISPLAY: `:${display}`, NO_AT_BRIDGE: '1' };
+  const env = { ...process.env, ...home.env, DISPLAY: `:${display}`, NO_AT_BRIDGE: '1' };
   const procs = [];
-  const start = (cmd, args) => {
-    const c = spawn(cmd, args, { env, detached: true, stdio: 'ignore' });
+  const start = (cmd, argv, extra = {}) => {
+    const c = spawn(cmd, argv, { env: { ...env, ...extra }, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
+    c.out = '';
+    c.err = '';
+    c.stdout.on('data', (d) => (c.out += d));
+    c.stderr.on('data', (d) => (c.err += d));
+    c.done = new Promise((r) => c.on('exit', (code) => r(code)));
     procs.push(c);
     return c;
   };
@@ -90,32 +135,169 @@ async function once() {
     start('openbox', []);
     start('xcompmgr', []);
     await sleep(700);
-    const startedAt = Date.now();
-    const program = start(binary, []);
-    const rect = await until('the dashboard window', () => mainWindow(env));
-    if (process.env.BENCH_VERBOSE) console.log(`mapped after ${Date.now() - startedAt} ms`, rect);
-    await until('the first paint', () => painted(env, rect));
-    const firstPaintMs = Date.now() - startedAt;
-    await sleep(Math.max(0, startedAt + 10000 - Date.now()));
-    const tree = [program.pid, ...descendants(program.pid).map((c) => c.pid)];
-    return { firstPaintMs, pssMiB: pssKiB(tree) / 1024, processes: tree.length };
+    const watcher = start(watcherBinary, [kind === 'floor' ? 'Corvane Floor' : 'Corvane', '30000']);
+    await sleep(100);  // the watcher is connected and looking
+    const t0 = now();
+    const target = start(kind === 'floor' ? floorBinary : binary, [], { CORVANE_TRACE_STARTUP: '1' });
+    const marks = {};
+    let copied = null;
+    const webSeen = (async () => {
+      for (; now() - t0 < 30000; await sleep(2)) {
+        if (descendants(target.pid).some((c) => c.comm.startsWith('WebKitWebProces'))) return now() - t0;
+      }
+      return null;
+    })();
+    if (capture) copied = firstCopyStored(env, t0);
+    const watched = await watcher.done;
+    for (const line of watcher.out.split('\n')) {
+      const m = line.match(/^(mapped|painted) ([\d.]+)/);
+      if (m) marks[m[1]] = Number(m[2]) - t0;
+    }
+    if (watched !== 0) throw new Error(`${kind}: no first paint (watcher ${watched}): ${target.err.slice(-2000)}`);
+    marks['web process seen'] = await webSeen;
+    for (const line of target.err.split('\n')) {
+      const m = line.match(/^corvane-startup ([\d.]+) (.+)$/);
+      if (m && !(m[2] in marks)) marks[m[2]] = Number(m[1]) - t0;
+    }
+    const result = { marks };
+    if (copied) result.firstCopyMs = await copied;
+    await sleep(Math.max(0, t0 + 10000 - now()));
+    result.processes = tree(target.pid).map((pid) => ({ pid, comm: commOf(pid), ...memory(pid) }));
+    if (idleSeconds) result.idle = await idleUse(target.pid, idleSeconds);
+    return result;
   } finally {
     for (const c of procs.reverse()) try { process.kill(-c.pid, 'SIGKILL'); } catch {}
   }
 }
 
-const load = () => os.loadavg()[0].toFixed(1);
-const first = await once();
-console.log(`first start with empty caches: first paint ${first.firstPaintMs} ms (not counted)`);
-const results = [];
-for (let i = 0; i < runs; i++) {
-  const before = load();
-  const r = await once();
-  results.push(r);
-  console.log(`run ${i + 1}: first paint ${r.firstPaintMs} ms, PSS ${r.pssMiB.toFixed(1)} MiB ` +
-              `over ${r.processes} processes (load average ${before})`);
+// From `t0`, copies a new text every 25 ms until one is stored; answers the
+// ms from `t0` to the first stored row. What is on the clipboard when the
+// watcher starts is not stored, so this is the first copy the watcher saw.
+async function firstCopyStored(env, t0) {
+  const store = storeFile(env);
+  for (let i = 0; now() - t0 < 20000; i++) {
+    const c = spawn('xclip', ['-selection', 'clipboard', '-i'], { env, stdio: ['pipe', 'ignore', 'ignore'] });
+    c.stdin.end(`start-up copy ${i}`);
+    await new Promise((r) => c.on('exit', r));
+    const next = now() + 25;
+    while (now() < next) {
+      if (fs.existsSync(store) && clipCount(store) > 0) return now() - t0;
+      await sleep(3);
+    }
+  }
+  return null;
 }
-fs.rmSync(root, { recursive: true, force: true });
-const median = (a) => a.slice().sort((x, y) => x - y)[Math.floor(a.length / 2)];
-console.log(`median: first paint ${median(results.map((r) => r.firstPaintMs))} ms (target < 1000), ` +
-            `PSS ${median(results.map((r) => r.pssMiB)).toFixed(1)} MiB (target < 350)`);
+
+async function idleUse(pid, seconds) {
+  const pids = tree(pid);
+  const before = new Map(pids.map((p) => [p, threads(p)]));
+  await sleep(seconds * 1000);
+  const rows = [];
+  for (const p of pids) {
+    const after = threads(p);
+    for (const [tid, a] of after) {
+      const b = before.get(p)?.get(tid) ?? { ticks: 0, wakeups: 0 };
+      rows.push({ process: commOf(p), thread: a.name, tid, ticks: a.ticks - b.ticks, wakeups: a.wakeups - b.wakeups });
+    }
+  }
+  const hz = 100;
+  return { seconds, cpuSeconds: rows.reduce((s, r) => s + r.ticks, 0) / hz, threads: rows };
+}
+
+const median = (a) => {
+  const v = a.filter((x) => x != null).sort((x, y) => x - y);
+  return v.length ? v[Math.floor(v.length / 2)] : null;
+};
+const fmt = (v) => (v == null ? '-' : v.toFixed(0).padStart(6));
+
+const kStages = [
+  'process entry', 'application context built', 'gtk initialised', 'web context created',
+  'views created', 'windows shown', 'set-up done', 'web process spawn', 'web process seen',
+  'first page request', 'page load committed', 'page load finished', 'mapped', 'painted',
+];
+
+// Each stage at its median time after the spawn, in time order, with the
+// time since the stage before.
+function printMarks(title, results) {
+  console.log(`\n${title}: ms after spawn (median of ${results.length / 2} starts each)`);
+  for (const kind of ['program', 'floor']) {
+    const rs = results.filter((r) => r.kind === kind);
+    console.log(`  ${kind}:`);
+    const rows = kStages.map((s) => [s, median(rs.map((r) => r.marks[s]))]).filter(([, m]) => m != null)
+      .sort((a, b) => a[1] - b[1]);
+    let prev = 0;
+    for (const [s, m] of rows) {
+      console.log(`    ${s.padEnd(26)} ${fmt(m)}  (+${(m - prev).toFixed(0)})`);
+      prev = m;
+    }
+  }
+  const p = median(results.filter((r) => r.kind === 'program').map((r) => r.marks.painted));
+  const f = median(results.filter((r) => r.kind === 'floor').map((r) => r.marks.painted));
+  console.log(`  first paint: program ${fmt(p).trim()} ms, floor ${fmt(f).trim()} ms, ` +
+              `ratio ${(p / f).toFixed(2)} (target <= 1.2)`);
+}
+
+function printMemory(r, title) {
+  console.log(`\n${title}: memory after 10 s, per process (MiB)`);
+  let uss = 0, pss = 0, rss = 0;
+  for (const p of r.processes) {
+    if (p.rss == null) continue;
+    uss += p.uss; pss += p.pss; rss += p.rss;
+    console.log(`  ${p.comm.padEnd(18)} private ${(p.uss / 1024).toFixed(1).padStart(6)}  ` +
+                `PSS ${(p.pss / 1024).toFixed(1).padStart(6)}  RSS ${(p.rss / 1024).toFixed(1).padStart(6)}`);
+  }
+  console.log(`  ${'whole tree'.padEnd(18)} private ${(uss / 1024).toFixed(1).padStart(6)}  ` +
+              `PSS ${(pss / 1024).toFixed(1).padStart(6)}  RSS ${(rss / 1024).toFixed(1).padStart(6)}` +
+              (title.startsWith('program') ? '  (target: private < 150)' : ''));
+  return uss / 1024;
+}
+
+function printIdle(r) {
+  const i = r.idle;
+  console.log(`\nidle ${i.seconds} s: ${i.cpuSeconds.toFixed(2)} s CPU over the tree (target < 0.05 per 60 s); ` +
+              'busiest threads by wake-ups:');
+  for (const t of i.threads.filter((t) => t.wakeups > 0 || t.ticks > 0)
+    .sort((a, b) => b.wakeups - a.wakeups).slice(0, 15)) {
+    console.log(`  ${t.process.padEnd(16)} ${t.thread.padEnd(16)} wake-ups ${String(t.wakeups).padStart(6)}  ` +
+                `CPU ${(t.ticks / 100).toFixed(2)} s`);
+  }
+}
+
+console.log(`start-up benchmark: ${runs} runs each, load average ${load()} on ${os.cpus().length} cores`);
+const warmHome = makeHome();
+const homes = [warmHome];
+try {
+  // Fills the warm home's caches; not counted.
+  await once('program', warmHome);
+  await once('floor', warmHome);
+  const warm = [], cold = [], captures = [];
+  for (let i = 0; i < runs; i++) {
+    for (const kind of ['program', 'floor']) {
+      const before = load();
+      const w = await once(kind, warmHome);
+      warm.push({ kind, ...w });
+      const home = makeHome();
+      homes.push(home);
+      const c = await once(kind, home);
+      cold.push({ kind, ...c });
+      console.log(`run ${i + 1} ${kind}: first paint warm ${fmt(w.marks.painted).trim()} ms, ` +
+                  `cold ${fmt(c.marks.painted).trim()} ms (load average ${before})`);
+    }
+    const c = await once('program', warmHome, { capture: true });
+    captures.push(c.firstCopyMs);
+    console.log(`run ${i + 1}: first copy stored ${fmt(c.firstCopyMs).trim()} ms after spawn (load average ${load()})`);
+  }
+  printMarks('warm', warm);
+  printMarks('cold', cold);
+  console.log(`\nfirst copy stored: median ${fmt(median(captures)).trim()} ms after spawn (target < 500)`);
+  const lastProgram = warm.filter((r) => r.kind === 'program').at(-1);
+  printMemory(lastProgram, 'program (warm)');
+  printMemory(warm.filter((r) => r.kind === 'floor').at(-1), 'floor (warm)');
+  if (idle) {
+    const r = await once('program', warmHome, { idleSeconds: 60 });
+    printMemory(r, 'program before the idle minute');
+    printIdle(r);
+  }
+} finally {
+  for (const h of homes) fs.rmSync(h.root, { recursive: true, force: true });
+}

@@ -1,28 +1,40 @@
 #include "database/clip_queries.h"
 
 #include "database/statement.h"
+#include "database/text_preview.h"
 #include "platform/clock.h"
 
 namespace corvane::database {
 namespace {
 
-// Computed by SQLite so the list never carries image data; octet_length of a
-// column lets SQLite take the length from the row header alone.
-#define CLIP_CONTENT_EXPR                                \
-  "CASE WHEN category = 'image'\n"                       \
-  "THEN '__corvane_image__:' || octet_length(content)\n" \
+// Computed by SQLite so the list never carries image data or a long text;
+// octet_length and typeof of a column let SQLite answer from the row header
+// alone. A long text lists as the head of its marker, and column 7 says the
+// row still needs its preview, which is read by blob (a substr here would
+// load the whole text).
+#define CLIP_CONTENT_EXPR                                      \
+  "CASE WHEN category = 'image'\n"                             \
+  "THEN '__corvane_image__:' || octet_length(content)\n"       \
+  "WHEN " LONG_TEXT                                            \
+  "\n"                                                         \
+  "THEN '__corvane_text__:' || octet_length(content) || ':'\n" \
   "ELSE content END"
+#define LONG_TEXT "typeof(content) = 'text' AND octet_length(content) > 65536"
+#define LIST_COLUMNS                                    \
+  "SELECT id, " CLIP_CONTENT_EXPR                       \
+  ", category, created_at, pinned, saved, expires_at, " \
+  "category IS NOT 'image' AND " LONG_TEXT " FROM clips"
 
-constexpr const char* kListSql = "SELECT id, " CLIP_CONTENT_EXPR
-                                 ", category, created_at, pinned, saved, expires_at FROM clips"
-                                 " ORDER BY pinned DESC, created_at DESC LIMIT ?1";
+constexpr const char* kListSql = LIST_COLUMNS " ORDER BY pinned DESC, created_at DESC LIMIT ?1";
 
 constexpr const char* kCategoryListSql =
-    "SELECT id, " CLIP_CONTENT_EXPR
-    ", category, created_at, pinned, saved, expires_at FROM clips WHERE category = ?1"
-    " ORDER BY pinned DESC, created_at DESC LIMIT ?2";
+    LIST_COLUMNS " WHERE category = ?1 ORDER BY pinned DESC, created_at DESC LIMIT ?2";
 
+#undef LIST_COLUMNS
+#undef LONG_TEXT
 #undef CLIP_CONTENT_EXPR
+
+static_assert(kPreviewAboveBytes == 65536, "the list statement spells the limit out");
 
 constexpr const char* kStatsSql =
     "SELECT COUNT(*),\n"
@@ -40,7 +52,14 @@ Result<std::vector<ClipRow>> read_list(sqlite3* db, const char* sql,
   // cuts the list short.
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return R::fail(db_error_text(db));
   for (; rc == SQLITE_ROW; rc = sqlite3_step(st.stmt)) {
-    if (auto row = map_clip_row(st.stmt)) rows.push_back(std::move(*row));
+    auto row = map_clip_row(st.stmt);
+    if (!row) continue;
+    if (sqlite3_column_int(st.stmt, 7) == 1) {
+      auto preview = read_text_preview(db, row->id);
+      if (!preview) continue;
+      row->content += *preview;
+    }
+    rows.push_back(std::move(*row));
   }
   return R::ok(std::move(rows));
 }

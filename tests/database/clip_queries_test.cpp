@@ -34,6 +34,29 @@ class ClipQueriesTest : public StoreTest {
     return ids;
   }
 
+  struct ListedCase {
+    std::string content, category, listed;
+  };
+
+  // Stores the cases newest first and checks that the list shows each as
+  // `listed` while its content stays whole.
+  void expect_listed_as(const std::vector<ListedCase>& cases) {
+    std::vector<std::int64_t> ids;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      ids.push_back(add_clip(cases[i].content, cases[i].category,
+                             "2026-03-" + std::to_string(28 - i) + " 10:00:00"));
+    }
+    auto rows = list();
+    ASSERT_EQ(rows.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      EXPECT_EQ(rows[i].content, cases[i].listed) << "case " << i;
+      EXPECT_EQ(rows[i].category, cases[i].category) << "case " << i;
+      auto full = db_get_clip_content(db, ids[i]);
+      ASSERT_TRUE(full) << full.error;
+      EXPECT_EQ(*full, cases[i].content) << "case " << i;
+    }
+  }
+
   // `n` clips one second apart, oldest first, in one transaction.
   void add_many(int n, std::int64_t pinned) {
     exec("BEGIN");
@@ -84,29 +107,62 @@ TEST_F(ClipQueriesTest, ImageClipsListAsMarkerWithByteCount) {
       "C";
   const std::string wide =
       "data:\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // "data:" and é € 😀: 14 bytes, 8 characters
-  struct Case {
-    std::string content, category, listed;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ListedCase> cases = {
       {png, "image", "__corvane_image__:" + std::to_string(png.size())},
       {wide, "image", "__corvane_image__:14"},
       {"", "image", "__corvane_image__:0"},
       {"__corvane_image__:99", "text", "__corvane_image__:99"},
       {png, "Image", png},
   };
-  std::vector<std::int64_t> ids;
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    ids.push_back(add_clip(cases[i].content, cases[i].category,
-                           "2026-03-0" + std::to_string(9 - i) + " 10:00:00"));
-  }
+  expect_listed_as(cases);
+}
+
+TEST_F(ClipQueriesTest, LongTextsListAsPreviewWithByteCount) {
+  auto repeat = [](std::string_view unit, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += unit;
+    return s;
+  };
+  auto marker = [](std::size_t bytes, const std::string& preview) {
+    return "__corvane_text__:" + std::to_string(bytes) + ":" + preview;
+  };
+  const std::string at_limit(65536, 'a');
+  const std::string one_over = "b" + at_limit;
+  const std::string accents = repeat("\xC3\xA9", 40'000);          // é: 80,000 bytes
+  const std::string faces = repeat("\xF0\x9F\x98\x80", 20'000);    // 😀: 80,000 bytes
+  const std::string mixed = "x" + repeat("\xE2\x82\xAC", 30'000);  // x then €
+  const std::vector<ListedCase> cases = {
+      {at_limit, "text", at_limit},
+      {one_over, "text", marker(65537, one_over.substr(0, 16384))},
+      {accents, "code", marker(80000, accents.substr(0, 2 * 16384))},
+      {faces, "space-42", marker(80000, faces.substr(0, 4 * 16384))},
+      {mixed, "text", marker(90001, mixed.substr(0, 1 + 3 * 16383))},
+      {"data:image/png;base64," + at_limit, "image", "__corvane_image__:65558"},
+      {"__corvane_text__:5:hello", "text", "__corvane_text__:5:hello"},
+  };
+  expect_listed_as(cases);
+  auto in_space = db_get_clips_by_category(db, "space-42");
+  ASSERT_TRUE(in_space) << in_space.error;
+  ASSERT_EQ(in_space->size(), 1u);
+  EXPECT_EQ(in_space->front().content, cases[3].listed);
+}
+
+TEST_F(ClipQueriesTest, LongTextWithBrokenStartIsLeftOut) {
+  // Only the previewed start is read, so a fault further on stays unseen.
+  std::string broken_start = "ok" + std::string(70'000, 'a');
+  broken_start[1] = '\xFF';
+  std::string broken_end = std::string(70'000, 'a') + "\xFF";
+  exec(
+      "INSERT INTO clips (content, category, created_at) VALUES (CAST(?1 AS TEXT), 'text', "
+      "'2026-03-01 10:00:00')",
+      {std::string_view(broken_start)});
+  exec(
+      "INSERT INTO clips (content, category, created_at) VALUES (CAST(?1 AS TEXT), 'text', "
+      "'2026-03-02 10:00:00')",
+      {std::string_view(broken_end)});
   auto rows = list();
-  ASSERT_EQ(rows.size(), cases.size());
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    EXPECT_EQ(rows[i].content, cases[i].listed) << "case " << i;
-    auto full = db_get_clip_content(db, ids[i]);
-    ASSERT_TRUE(full) << full.error;
-    EXPECT_EQ(*full, cases[i].content) << "case " << i;
-  }
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].content, "__corvane_text__:70001:" + std::string(16384, 'a'));
 }
 
 TEST_F(ClipQueriesTest, RecategorisedImageListsItsFullContent) {
@@ -204,12 +260,14 @@ TEST_F(ClipQueriesTest, MissingClipAndBrokenTableAnswerErrorTexts) {
   EXPECT_EQ(db_purge_expired(db), 0);
 }
 
-TEST_F(ClipQueriesTest, ListAndStatisticsNeverReadImageBytes) {
+TEST_F(ClipQueriesTest, ListAndStatisticsNeverReadImageOrLongTextBytes) {
   // 4 MiB spans about a thousand overflow pages; reading it would show as
   // that many page loads on a connection with a cold cache.
   const std::string image = "data:image/png;base64," + std::string(4 << 20, 'A');
+  const std::string text(4 << 20, 't');
   add_clip("older text", "text", "2026-03-09 10:00:00");
   add_clip(image, "image", "2026-03-10 10:00:00", 0, kNow + 60);
+  add_clip(text, "text", "2026-03-10 10:30:00");
   add_clip("newer text", "text", "2026-03-10 11:00:00");
 
   auto fresh = db_try_open(path);
@@ -222,10 +280,13 @@ TEST_F(ClipQueriesTest, ListAndStatisticsNeverReadImageBytes) {
   page_loads();
   auto rows = db_get_clips(*fresh);
   ASSERT_TRUE(rows) << rows.error;
-  ASSERT_EQ(rows->size(), 3u);
-  EXPECT_EQ((*rows)[1].content, "__corvane_image__:" + std::to_string(image.size()));
-  EXPECT_LT(page_loads(), 50);
-  EXPECT_EQ(db_get_clip_stats(*fresh), (ClipStats{3, 2}));
+  ASSERT_EQ(rows->size(), 4u);
+  EXPECT_EQ((*rows)[1].content,
+            "__corvane_text__:" + std::to_string(text.size()) + ":" + std::string(16384, 't'));
+  EXPECT_EQ((*rows)[2].content, "__corvane_image__:" + std::to_string(image.size()));
+  // The preview's 64 KiB are about 16 pages.
+  EXPECT_LT(page_loads(), 60);
+  EXPECT_EQ(db_get_clip_stats(*fresh), (ClipStats{4, 3}));
   EXPECT_LT(page_loads(), 50);
   sqlite3_close(*fresh);
 }

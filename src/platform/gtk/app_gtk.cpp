@@ -17,6 +17,7 @@
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/monitors_gdk.h"
 #include "platform/gtk/reveal_gio.h"
+#include "platform/gtk/startup_trace.h"
 #include "platform/gtk/tray_gtk.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
@@ -92,15 +93,18 @@ struct GtkApp final : App {
 }  // namespace
 
 void set_process_args(int argc, char** argv) {
+  startup_mark("process entry");
   saved_argc = argc;
   saved_argv = argv;
 }
 
 Status run_app(AppBuilder builder, AppContext context) {
+  startup_mark("application context built");
   int argc = saved_argc;
   char** argv = saved_argv;
   if (!gtk_init_check(argc ? &argc : nullptr, argv ? &argv : nullptr))
     return Status::fail("cannot open the display");
+  startup_mark("gtk initialised");
   // This thread is the UI thread from now on, also before the loop runs, so
   // work for it started during set-up is done here rather than queued.
   g_main_context_acquire(nullptr);
@@ -138,6 +142,8 @@ Status run_app(AppBuilder builder, AppContext context) {
 
   bool automation = automation_requested(saved_argc, saved_argv);
   WebKitWebContext* web = create_web_context(ctx->assets, automation);
+  trace_web_context(web);
+  startup_mark("web context created");
   WebKitWebView* first = nullptr;
   std::vector<std::pair<const WindowDefinition*, std::shared_ptr<GtkWebWindow>>> created;
   WebKitWebView* leader = nullptr;  // the first shown window loads at once
@@ -151,12 +157,14 @@ Status run_app(AppBuilder builder, AppContext context) {
     auto w = create_window(def, view);
     if (def.visible && !leader) {
       leader = view;
+      trace_first_load(view);
       webkit_web_view_load_uri(view, page_url(def.route).c_str());
     } else {
       hidden_pages.push_back({view, page_url(def.route)});
     }
     created.emplace_back(&def, w);
   }
+  startup_mark("views created");
   if (leader)
     load_after(leader, std::move(hidden_pages));
   else
@@ -168,6 +176,7 @@ Status run_app(AppBuilder builder, AppContext context) {
     if (def->focus) w->set_focus();
   }
 
+  startup_mark("windows shown");
   if (builder.setup) {
     Status s = builder.setup();
     if (!s) {
@@ -177,6 +186,7 @@ Status run_app(AppBuilder builder, AppContext context) {
     }
   }
   set_up = true;
+  startup_mark("set-up done");
   for (auto& call : early_calls) route_command(std::move(call), ctx->permissions, info);
   early_calls.clear();
   if (!app->exit_requested) gtk_main();

@@ -16,20 +16,30 @@ std::function<void(CommandCall)>& router() {
 }
 
 // Keeps the reply and its JS context until the answer, which may come from
-// any thread; the answer itself is given on the UI thread.
-Responder::Sink reply_sink(WebKitScriptMessageReply* reply, JSCContext* js) {
+// any thread. The answer is turned into text on the answering thread (an
+// async command's worker), so the UI thread only hands the text on. A page
+// that asks for text answers gets the JSON text as one string and parses it
+// itself: building the value here and copying it into the page would cost
+// the UI thread a walk over every element (tens of ms for a clip list).
+Responder::Sink reply_sink(WebKitScriptMessageReply* reply, JSCContext* js, bool as_text) {
   webkit_script_message_reply_ref(reply);
   g_object_ref(js);
-  return [reply, js](bool ok, nlohmann::ordered_json value) {
-    post_to_main([reply, js, ok, value = std::move(value)] {
+  return [reply, js, as_text](bool ok, nlohmann::ordered_json value) {
+    std::string text;
+    if (ok)
+      text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    else
+      text = value.is_string() ? value.get<std::string>() : value.dump();
+    value = nullptr;  // freed here too, not on the UI thread
+    post_to_main([reply, js, ok, as_text, text = std::move(text)] {
       if (ok) {
-        std::string text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-        JSCValue* v = jsc_value_new_from_json(js, text.c_str());
+        // JSON text holds no raw NUL, so it passes as a C string.
+        JSCValue* v = as_text ? jsc_value_new_string(js, text.c_str())
+                              : jsc_value_new_from_json(js, text.c_str());
         if (!v) v = jsc_value_new_null(js);
         webkit_script_message_reply_return_value(reply, v);
         g_object_unref(v);
       } else {
-        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
         webkit_script_message_reply_return_error_message(reply, text.c_str());
       }
       webkit_script_message_reply_unref(reply);
@@ -49,14 +59,15 @@ bool from_own_page(const std::string& label) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                     gpointer data) {
   const std::string& label = *static_cast<std::string*>(data);
-  Responder responder(reply_sink(reply, jsc_value_get_context(value)));
+  char* text = jsc_value_to_json(value, 0);
+  nlohmann::ordered_json msg = nlohmann::ordered_json::parse(text ? text : "null", nullptr, false);
+  g_free(text);
+  const bool as_text = msg.is_object() && msg.value("answer", nlohmann::ordered_json()) == "text";
+  Responder responder(reply_sink(reply, jsc_value_get_context(value), as_text));
   if (!from_own_page(label)) {
     responder.reject("calls are accepted only from the application's own pages");
     return TRUE;
   }
-  char* text = jsc_value_to_json(value, 0);
-  nlohmann::ordered_json msg = nlohmann::ordered_json::parse(text ? text : "null", nullptr, false);
-  g_free(text);
   if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
     responder.reject("invalid message: expected {cmd, args}");
     return TRUE;

@@ -1,7 +1,7 @@
 #pragma once
 // Page-to-native calls: the "corvane" script message handler with reply.
-// Each message is {cmd, args}; the answer resolves or rejects the page's
-// promise.
+// Each message is {cmd, args}, or {cmd, args, answer: "text"} to receive the
+// answer as its JSON text; the answer resolves or rejects the page's promise.
 
 #include <webkit2/webkit2.h>
 

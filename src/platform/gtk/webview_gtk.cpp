@@ -5,6 +5,7 @@
 
 #include "platform/app.h"
 #include "platform/gtk/bridge_gtk.h"
+#include "platform/gtk/startup_trace.h"
 
 namespace corvane::platform::gtk {
 namespace {
@@ -12,6 +13,9 @@ namespace {
 const AssetSource* served_assets = nullptr;  // owned by the application context
 
 void serve_request(WebKitURISchemeRequest* request, gpointer) {
+  static bool first_request = true;
+  if (first_request) startup_mark("first page request");
+  first_request = false;
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
   std::optional<ServedFile> file;
@@ -107,9 +111,11 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   g_idle_add(reload_all, nullptr);
 }
 
+// textAnswers: the bridge answers {answer: "text"} messages with JSON text.
 std::string internals_script(std::string_view label) {
   return "(function(){var i=window.__CORVANE_INTERNALS__||{};i.label=" +
-         nlohmann::ordered_json(std::string(label)).dump() + ";window.__CORVANE_INTERNALS__=i;})();";
+         nlohmann::ordered_json(std::string(label)).dump() +
+         ";i.textAnswers=true;window.__CORVANE_INTERNALS__=i;})();";
 }
 
 void add_script(WebKitUserContentManager* m, const std::string& source) {

@@ -6,7 +6,7 @@ import { pageWindow } from './page-window';
 export type Args = Record<string, unknown>;
 
 interface MessageHandler {
-	postMessage(message: { cmd: string; args: Args }): Promise<unknown>;
+	postMessage(message: { cmd: string; args: Args; answer?: 'text' }): Promise<unknown>;
 }
 
 export interface Internals {
@@ -14,6 +14,8 @@ export interface Internals {
 	label?: string;
 	/** Called by the native side with every event for this window. */
 	dispatch?: (event: string, payload: unknown) => void;
+	/** Set by the native side when it answers `answer: 'text'` calls with JSON text. */
+	textAnswers?: boolean;
 }
 
 declare global {
@@ -38,6 +40,12 @@ export async function invoke<T = unknown>(cmd: string, args: Args = {}): Promise
 	const handler = pageWindow().webkit?.messageHandlers?.corvane;
 	if (!handler) throw `Command ${cmd} cannot run: the native bridge is missing`;
 	try {
+		// A large answer (a clip list) crosses from the native side fastest as
+		// one string, parsed here.
+		if (window.__CORVANE_INTERNALS__?.textAnswers) {
+			const text = await handler.postMessage({ cmd, args, answer: 'text' });
+			return JSON.parse(text as string) as T;
+		}
 		return (await handler.postMessage({ cmd, args })) as T;
 	} catch (error) {
 		throw error instanceof Error ? error.message : String(error);

@@ -51,6 +51,21 @@ describe('invoke', () => {
 		]);
 	});
 
+	it('asks for JSON text where the native side offers it, and parses it', async () => {
+		window.__CORVANE_INTERNALS__!.textAnswers = true;
+		const messages: unknown[] = [];
+		window.webkit!.messageHandlers!.corvane!.postMessage = async (message) => {
+			messages.push(message);
+			return JSON.stringify(message.cmd === 'get_clip_content' ? 'a "quoted" text' : [['hi', 'text', 1]]);
+		};
+		await expect(platform.invoke('get_clips')).resolves.toEqual([['hi', 'text', 1]]);
+		await expect(platform.invoke('get_clip_content', { id: 3 })).resolves.toBe('a "quoted" text');
+		expect(messages).toEqual([
+			{ cmd: 'get_clips', args: {}, answer: 'text' },
+			{ cmd: 'get_clip_content', args: { id: 3 }, answer: 'text' }
+		]);
+	});
+
 	it('rejects with the native error text as a plain string', async () => {
 		const text = 'plugin:process|exit not allowed on window "popup"';
 		answer = () => {

@@ -1,0 +1,17 @@
+#pragma once
+// Start-up marks for the start-up benchmark. With CORVANE_TRACE_STARTUP set
+// in the environment, each mark prints one line to standard error:
+//   corvane-startup <wall clock in ms since 1970> <what>
+// Without it a mark costs one branch.
+
+#include <webkit2/webkit2.h>
+
+namespace corvane::platform::gtk {
+
+void startup_mark(const char* what);
+
+// Marks the first web process spawn and the leader's page load stages.
+void trace_web_context(WebKitWebContext* context);
+void trace_first_load(WebKitWebView* view);
+
+}  // namespace corvane::platform::gtk
