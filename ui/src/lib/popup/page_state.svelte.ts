@@ -1,6 +1,7 @@
 // Everything the popup page holds, in one place: the lifecycle, the list, the
 // row actions and the dock read and change these fields.
 
+import type { DownloadRecord } from '$lib/clips';
 import { empty_category_data, type CategoryData } from './categories';
 import { new_open_gate } from './open_gate';
 import { PAGE_SIZE } from './paging';
@@ -8,14 +9,6 @@ import type { ActionMemory } from './row_action_rules';
 import type { PopupRow } from './rows';
 import type { IdMap } from './store';
 
-export interface DownloadRecord {
-	run: number;
-	filename: string;
-	thumb: string;
-	from: { left: number; top: number; width: number; height: number } | null;
-	phase: 'saving' | 'done' | 'error';
-	path: string;
-}
 
 export class PopupState {
 	// Lifecycle: plain fields are never drawn.

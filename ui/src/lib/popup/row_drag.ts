@@ -19,7 +19,7 @@ import {
 const FAST_MOVE_MS = 450;
 const JUST_DROPPED_MS = 420;
 const NO_DRAG =
-	'button, input, textarea, select, a, label, .act-btn, .icon-btn, .row-color-copy-btn, .row-color-swatch-fill, .row-color-value';
+	'button, input, textarea, select, a, label, .act-btn, .icon-btn, .countdown, .row-color-copy-btn, .row-color-swatch-fill, .row-color-value';
 
 /** Moves `dragged` next to `target` in the effective order and stores the whole order. */
 export function reorder_row(p: Popup, dragged: number, target: number, after: boolean): void {

@@ -1,6 +1,7 @@
 // The shared clip, text and state helpers the popup runs with.
 
 import {
+	DragLifter,
 	clip_view_text,
 	copy_clip_from_view,
 	forget_clip_content,
@@ -26,11 +27,6 @@ export function shared_helpers(): SharedHelpers {
 		is_image_source: is_image_src,
 		parse_color: (text) => parse_color(text),
 		send_settings_changed: (message) => send_settings_changed(message as SettingsMessage),
-		// Until the shared lifter lands: the ghost follows the pointer without tilt.
-		drag_lifter: (element, at) => {
-			const place = (x: number, y: number) => (element.style.transform = `translate(${x}px, ${y}px)`);
-			place(at.x, at.y);
-			return { moveTo: place, land: async () => {}, destroy: () => element.remove() };
-		}
+		drag_lifter: (element, at) => DragLifter(element, at)
 	};
 }

@@ -1,0 +1,128 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen, within } from '@testing-library/svelte';
+import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
+import PopupPage from './PopupPage.svelte';
+import { clip, type Tuple } from './test_fixture';
+
+let bridge: FakeBridge;
+let unmount: (() => void) | undefined;
+
+beforeEach(() => {
+	vi.useFakeTimers({ now: new Date('2026-12-16T10:00:00Z') });
+});
+afterEach(() => {
+	unmount?.();
+	bridge?.uninstall();
+	delete window.__corvaneOpen;
+	vi.useRealTimers();
+});
+
+async function shown(clips: Tuple[], answers: Record<string, unknown> = {}) {
+	bridge = installFakeBridge({
+		label: 'popup',
+		answers: {
+			get_clips: clips,
+			get_clip_stats: [clips.length, 1],
+			get_universal_paste: false,
+			get_queue_items: [],
+			get_paste_queue_shortcut: '',
+			...answers
+		}
+	});
+	unmount = render(PopupPage).unmount;
+	await settle();
+	window.__corvaneOpen!(1);
+	await vi.advanceTimersByTimeAsync(400);
+	await settle();
+}
+const list = () => screen.getByRole('region', { name: 'Clips' });
+const rows = () => [...list().querySelectorAll<HTMLElement>('[role="button"][data-id]')];
+
+describe('popup page', () => {
+	it('draws nothing before the first open, then the list with the search focused', async () => {
+		bridge = installFakeBridge({ label: 'popup', answers: { get_clips: [clip(1)], get_clip_stats: [1, 0] } });
+		unmount = render(PopupPage).unmount;
+		await settle();
+		expect(screen.queryByRole('region', { name: 'Clips' })).toBeNull();
+		window.__corvaneOpen!(1);
+		await vi.advanceTimersByTimeAsync(400);
+		await settle();
+		expect(rows()).toHaveLength(1);
+		expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Search Clipboard' }));
+	});
+
+	it('renders clip text, titles and labels as text, never as markup', async () => {
+		localStorage.setItem('corvane.customClipTitles', JSON.stringify({ '2': '<b onclick=x>t</b>' }));
+		await shown([clip(2, 'x'), clip(1, '<img src=x onerror="window.__x=1">')]);
+		expect(list().querySelector('img[src="x"], b')).toBeNull();
+		expect(rows()[1].textContent).toContain('<img src=x onerror="window.__x=1">');
+		expect(rows()[0].textContent).toContain('<b onclick=x>t</b>');
+		expect((window as { __x?: number }).__x).toBeUndefined();
+	});
+
+	it('lets only #rgb/#rrggbb colours reach styles and only a-z0-9- into the category class', async () => {
+		localStorage.setItem('corvane.categoryColors', JSON.stringify({ 'custom-1': 'red;background:url(http://x)' }));
+		await shown([clip(1, 'work', { category: 'custom-1' }), clip(2, 'odd', { category: 'a"b c' })]);
+		const [work, odd] = rows();
+		expect(work.getAttribute('style')).not.toContain('url(');
+		expect(work.style.getPropertyValue('--dot')).toBe('#6e8466');
+		expect(odd.className).toContain('cat-abc');
+	});
+
+	it('offers Show more with the count left and shows the empty texts', async () => {
+		await shown(Array.from({ length: 77 }, (_, i) => clip(77 - i)));
+		expect(rows()).toHaveLength(60);
+		expect(screen.getByRole('button', { name: 'Show more (17 left)' })).toBeTruthy();
+		await fireEvent.input(screen.getByRole('textbox', { name: 'Search Clipboard' }), { target: { value: 'zzz' } });
+		expect(screen.getByText('No matching clips')).toBeTruthy();
+	});
+
+	it('without clips: the start text and a disabled Clear history', async () => {
+		await shown([]);
+		expect(screen.getByText('Copy something to get started')).toBeTruthy();
+		expect((screen.getByRole('button', { name: 'Clear history' }) as HTMLButtonElement).disabled).toBe(true);
+		for (const name of ['Universal Paste', 'Toggle categories', 'Saved', 'Pinned'])
+			expect(screen.getByRole('button', { name })).toBeTruthy();
+	});
+
+	it('shows the queue pills with Next: and the fallback badge', async () => {
+		await shown([], { get_universal_paste: true, get_queue_items: ['first text', 'b'.repeat(30)] });
+		const panel = screen.getByRole('region', { name: 'Universal Paste' });
+		expect(panel.textContent).toContain('Next: first text');
+		expect(panel.textContent).toContain('b'.repeat(25) + '...');
+		expect(within(panel).getByText('Ctrl+Shift+V')).toBeTruthy();
+	});
+
+	it('Enter in the rename field saves the title and picks nothing', async () => {
+		await shown([clip(2), clip(1)]);
+		await fireEvent.click(within(rows()[0]).getByRole('button', { name: 'Rename' }));
+		const field = screen.getByRole('textbox', { name: 'Title' }) as HTMLInputElement;
+		field.value = 'Named';
+		await fireEvent.keyDown(field, { key: 'Enter' });
+		await vi.advanceTimersByTimeAsync(500);
+		await settle();
+		expect(bridge.callsOf('copy_clip')).toEqual([]);
+		expect(rows()[0].textContent).toContain('Named');
+		expect(JSON.parse(localStorage.getItem('corvane.customClipTitles')!)).toEqual({ '2': 'Named' });
+	});
+
+	it('Escape closes the sheet first, then the popup', async () => {
+		await shown([clip(1)]);
+		await fireEvent.click(screen.getByRole('button', { name: 'Toggle categories' }));
+		expect(screen.getByRole('dialog', { name: 'Categories' })).toBeTruthy();
+		await fireEvent.keyDown(window, { key: 'Escape' });
+		expect(screen.queryByRole('dialog', { name: 'Categories' })).toBeNull();
+		await fireEvent.keyDown(window, { key: 'Escape' });
+		await vi.advanceTimersByTimeAsync(300);
+		expect(bridge.callsOf('plugin:window|hide')).toHaveLength(1);
+	});
+
+	it('an image clip holding no image data shows the fallback face', async () => {
+		await shown([clip(1, '__corvane_image__:40', { category: 'image' })], {
+			get_clip_content: 'data:text/html;base64,PHNjcmlwdD4='
+		});
+		await vi.advanceTimersByTimeAsync(50);
+		await settle();
+		expect(list().querySelector('img')).toBeNull();
+	});
+});
