@@ -18,6 +18,9 @@ export function card_size_class(category: string, text: string): CardSize {
 	return 'card-mini';
 }
 
+/** Card heights in CSS pixels by size. */
+export const CARD_HEIGHTS = { mini: 132, small: 176, medium: 226, tall: 296 } as const;
+
 export function size_name(size: CardSize): 'mini' | 'small' | 'medium' | 'tall' {
 	return size.slice(5) as 'mini' | 'small' | 'medium' | 'tall';
 }

@@ -29,6 +29,7 @@ export function create_clip_loader(deps: LoaderDeps) {
 		let rows: ClipRow[];
 		try {
 			rows = await deps.get_clips();
+			if (!Array.isArray(rows)) throw 'the answer is not a clip list';
 		} catch (error) {
 			console.error('Failed to load clips:', error);
 			return;

@@ -1,0 +1,219 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
+import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
+import { create_theme } from '$lib/state';
+import type { ClipRow } from './board-clip';
+import Dashboard from './Dashboard.svelte';
+
+const row = (id: number, text: string, extra: Partial<{ category: string; pinned: number; saved: number }> = {}): ClipRow => [
+	text,
+	extra.category ?? 'text',
+	'2026-01-01 00:00:00',
+	id,
+	extra.pinned ?? 0,
+	extra.saved ?? 0,
+	null
+];
+
+let bridge: FakeBridge;
+let rows: ClipRow[];
+let fetch_answer: () => Promise<Response>;
+
+beforeEach(() => {
+	vi.spyOn(console, 'error').mockImplementation(() => {});
+	localStorage.setItem('corvane.migrated_defaults_v2', 'true');
+	localStorage.setItem('corvane.v2_dashboard_tour_completed', 'true');
+	rows = [];
+	fetch_answer = () => Promise.reject(new TypeError('Load failed'));
+	vi.stubGlobal('fetch', vi.fn(() => fetch_answer()));
+	bridge = installFakeBridge({
+		answers: { get_clips: () => rows, get_clip_stats: () => [rows.length, 0], 'plugin:window|is_maximized': false }
+	});
+});
+
+afterEach(() => {
+	cleanup();
+	bridge.uninstall();
+	vi.unstubAllGlobals();
+});
+
+async function show(list: ClipRow[]) {
+	rows = list;
+	const theme = create_theme('dashboard');
+	render(Dashboard, { theme });
+	await settle();
+	await vi.waitFor(() => expect(bridge.callsOf('get_clips').length).toBeGreaterThan(0));
+	await settle();
+}
+
+const cards = () => screen.queryAllByRole('button').filter((el) => el.classList.contains('clip-card'));
+
+describe('the dashboard', () => {
+	it('shows clip text as text, also under a search', async () => {
+		const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+		const hostile = '<b>x</b><img src=x onerror="window.__pwned=1">';
+		await show([row(2, hostile), row(1, '<b>alt</b>')]);
+		expect(screen.getByText(hostile)).toBeTruthy();
+		expect(document.querySelector('.card-board img[src="x"]')).toBeNull();
+
+		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: 'lt' } });
+		const card = cards()[0];
+		const text = card.querySelector('.clip-text')!;
+		expect(text.textContent).toBe('<b>alt</b>');
+		// only text and <mark> elements: nothing of the clip was parsed as markup
+		expect([...text.querySelectorAll('*')].map((el) => el.tagName)).toEqual(['MARK']);
+		expect(text.querySelector('mark')?.textContent).toBe('lt');
+		expect((window as { __pwned?: number }).__pwned).toBeUndefined();
+		error.mockRestore();
+	});
+
+	it('filters by search and by space chip, and shows the empty state', async () => {
+		await show([row(3, 'https://example.com', { category: 'link' }), row(2, 'hello world'), row(1, 'goodbye')]);
+		expect(cards()).toHaveLength(3);
+		const strip = screen.getByRole('navigation', { name: 'Filter clips' });
+		await fireEvent.click(within(strip).getByText('Links'));
+		expect(cards()).toHaveLength(1);
+		await fireEvent.click(within(strip).getByText('All'));
+		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: 'nothing like it' } });
+		expect(cards()).toHaveLength(0);
+		expect(screen.getByText('No matching clips')).toBeTruthy();
+		expect((screen.getByRole('button', { name: 'Clear clipboard history' }) as HTMLButtonElement).disabled).toBe(false);
+	});
+
+	it('pins on pointer-down without copying the card', async () => {
+		await show([row(1, 'pin me')]);
+		const pin = screen.getByRole('button', { name: 'Pin clip' });
+		await fireEvent.pointerDown(pin, { button: 0 });
+		await fireEvent.click(pin);
+		await settle();
+		expect(bridge.callsOf('toggle_pin')).toEqual([{ id: 1 }]);
+		expect(bridge.callsOf('copy_clip')).toEqual([]);
+		expect(screen.getByRole('button', { name: 'Unpin clip' })).toBeTruthy();
+	});
+
+	it('copies a card on click and on Enter', async () => {
+		await show([row(1, 'copy me')]);
+		await fireEvent.click(cards()[0]);
+		await fireEvent.keyDown(cards()[0], { key: 'Enter' });
+		await settle();
+		expect(bridge.callsOf('copy_clip')).toEqual([{ content: 'copy me' }, { content: 'copy me' }]);
+	});
+
+	it('adds "Space 5" beside Space 2, Space 4 and Work, and opens settings', async () => {
+		localStorage.setItem(
+			'corvane.customCategories',
+			JSON.stringify([
+				{ id: 'custom-1', label: 'Space 2', dot: '#2f96e8' },
+				{ id: 'custom-2', label: 'Space 4', dot: '#2f96e8' },
+				{ id: 'custom-3', label: 'Work', dot: '#2f96e8' }
+			])
+		);
+		await show([row(1, 'x')]);
+		await fireEvent.click(screen.getByRole('button', { name: /Add/ }));
+		await settle();
+		const custom = JSON.parse(localStorage.getItem('corvane.customCategories')!);
+		expect(custom.at(-1).label).toBe('Space 5');
+		expect(bridge.callsOf('show_settings_window')).toHaveLength(1);
+		expect(bridge.emitted('settings-changed')).toEqual([{ event: 'settings-changed', payload: { kind: 'categories' } }]);
+		expect(screen.getByRole('button', { name: /Space 5/, pressed: true })).toBeTruthy();
+	});
+
+	it('falls back to "all" when the selected space is deleted elsewhere', async () => {
+		localStorage.setItem('corvane.customCategories', JSON.stringify([{ id: 'custom-1', label: 'Work', dot: '#2f96e8' }]));
+		await show([row(1, 'x', { category: 'custom-1' }), row(2, 'y')]);
+		const strip = screen.getByRole('navigation', { name: 'Filter clips' });
+		await fireEvent.click(within(strip).getByRole('button', { name: /Work/ }));
+		expect(cards()).toHaveLength(1);
+		localStorage.setItem('corvane.customCategories', '[]');
+		bridge.dispatch('settings-changed', { kind: 'categories' });
+		await settle();
+		expect(cards()).toHaveLength(2);
+	});
+
+	it('opens settings with Ctrl+, and falls back to showing the window itself', async () => {
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		await show([]);
+		bridge.reject('show_settings_window', 'no such window');
+		await fireEvent.keyDown(window, { key: ',', ctrlKey: true });
+		await settle();
+		await settle();
+		expect(bridge.calls.map((c) => [c.cmd, c.args.label])).toEqual(
+			expect.arrayContaining([
+				['plugin:window|show', 'settings'],
+				['plugin:window|set_focus', 'settings']
+			])
+		);
+		expect(bridge.emitted('settings-open')).toEqual([{ event: 'settings-open', payload: {} }]);
+	});
+
+	it('clears history but keeps the order and spaces', async () => {
+		localStorage.setItem('corvane.clipPriorityOrder', '[1]');
+		localStorage.setItem('corvane.customClipTitles', '{"1":"A"}');
+		await show([row(1, 'x')]);
+		await fireEvent.click(screen.getByRole('button', { name: 'Clear clipboard history' }));
+		rows = [];
+		await fireEvent.click(screen.getByRole('button', { name: 'Delete all' }));
+		await settle();
+		expect(bridge.callsOf('clear_all_clips')).toHaveLength(1);
+		expect(localStorage.getItem('corvane.customClipTitles')).toBeNull();
+		expect(localStorage.getItem('corvane.clipPriorityOrder')).toBe('[1]');
+		expect(screen.getByText('No clips here yet')).toBeTruthy();
+		expect((screen.getByRole('button', { name: 'Clear clipboard history' }) as HTMLButtonElement).disabled).toBe(true);
+	});
+});
+
+describe('the update dialog', () => {
+	const manifest = (body: unknown) => () => Promise.resolve(new Response(JSON.stringify(body), { status: 200 }));
+
+	it('shows nothing when offline', async () => {
+		const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+		await show([]);
+		await settle();
+		expect(screen.queryByRole('dialog')).toBeNull();
+		expect(error).toHaveBeenCalledWith('Failed to check for updates:', expect.anything());
+	});
+
+	it('offers a beta against 2.2.1 and cannot be dismissed while starting', async () => {
+		fetch_answer = manifest({ version: '2.3.0-beta', notes: 'Faster board' });
+		let finish!: (v: unknown) => void;
+		bridge.answer('install_app_update', () => new Promise((resolve) => (finish = resolve)));
+		await show([]);
+		await vi.waitFor(() => expect(screen.getByRole('heading', { name: 'Corvane 2.3.0-beta is ready' })).toBeTruthy());
+		expect(screen.getByText('Faster board')).toBeTruthy();
+		await fireEvent.click(screen.getByRole('button', { name: 'Update now' }));
+		expect(screen.getByRole('button', { name: 'Starting download…' })).toBeTruthy();
+		await fireEvent.click(screen.getByRole('button', { name: 'Later' }));
+		await fireEvent.keyDown(screen.getByRole('dialog'), { key: 'Escape' });
+		expect(screen.getByRole('dialog')).toBeTruthy();
+		finish(null);
+		await settle();
+		await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+	});
+
+	it('shows "already being installed" and opens nothing', async () => {
+		fetch_answer = manifest({ version: '9.0.0' });
+		bridge.reject('install_app_update', 'An update is already being installed.');
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		vi.spyOn(console, 'log').mockImplementation(() => {});
+		await show([]);
+		await vi.waitFor(() => screen.getByRole('button', { name: 'Update now' }));
+		await fireEvent.click(screen.getByRole('button', { name: 'Update now' }));
+		await vi.waitFor(() => expect(screen.getByRole('alert').textContent).toBe('An update is already being installed.'));
+		expect(bridge.callsOf('plugin:opener|open_url')).toEqual([]);
+	});
+
+	it('opens the site fallback instead of a foreign download address', async () => {
+		fetch_answer = manifest({ version: '9.0.0', downloads: { 'linux-x86_64': 'https://evil.example/x.AppImage' } });
+		bridge.reject('install_app_update', 'no update found');
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		vi.spyOn(console, 'log').mockImplementation(() => {});
+		await show([]);
+		await vi.waitFor(() => screen.getByRole('button', { name: 'Update now' }));
+		await fireEvent.click(screen.getByRole('button', { name: 'Update now' }));
+		await vi.waitFor(() => expect(bridge.callsOf('plugin:opener|open_url')).toHaveLength(1));
+		const url = String(bridge.callsOf('plugin:opener|open_url')[0].url);
+		expect(url).not.toContain('evil.example');
+		expect(url).toMatch(/^https:\/\/.*\/downloads\/corvane-linux\.AppImage$/);
+		await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+	});
+});
