@@ -130,6 +130,37 @@ describe('the dashboard', () => {
 		expect(cards()).toHaveLength(2);
 	});
 
+	it('starts on damaged space keys and repairs them', async () => {
+		localStorage.setItem('corvane.categoryColors', '{not json');
+		localStorage.setItem('corvane.categoryLabels', '"a text"');
+		localStorage.setItem('corvane.hiddenCategories', '[');
+		localStorage.setItem('corvane.categoryOrder', '{"x":1}');
+		await show([row(1, 'still here')]);
+		expect(screen.getByText('still here')).toBeTruthy();
+		const strip = screen.getByRole('navigation', { name: 'Filter clips' });
+		expect(within(strip).getByRole('button', { name: /Images/ })).toBeTruthy();
+		expect(JSON.parse(localStorage.getItem('corvane.categoryColors')!).image).toBe('#badd3c');
+		expect(localStorage.getItem('corvane.categoryLabels')).toBeNull();
+		expect(localStorage.getItem('corvane.hiddenCategories')).toBeNull();
+	});
+
+	it('shows and searches a long text by its preview and copies it by id', async () => {
+		const preview = 'start of a long text ' + 'x'.repeat(100);
+		await show([row(7, `__corvane_text__:2097152:${preview}`)]);
+		const card = cards()[0];
+		expect(card.querySelector('.clip-text')?.textContent).toBe(preview);
+		expect(within(card).getByText('2.0 MB')).toBeTruthy();
+		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: 'long text' } });
+		expect(cards()).toHaveLength(1);
+		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: 'corvane_text' } });
+		expect(cards()).toHaveLength(0);
+		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: '' } });
+		await fireEvent.click(cards()[0]);
+		await settle();
+		expect(bridge.callsOf('copy_clip_by_id')).toEqual([{ id: 7 }]);
+		expect(bridge.callsOf('copy_clip')).toEqual([]);
+	});
+
 	it('opens settings with Ctrl+, and falls back to showing the window itself', async () => {
 		vi.spyOn(console, 'error').mockImplementation(() => {});
 		await show([]);
