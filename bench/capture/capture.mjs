@@ -2,15 +2,21 @@
 // Capture benchmark on the real program under a private Xvfb, with xclip as
 // the other application:
 //  - copy-to-row latency over 200 copies 500 ms apart (median, p99),
-//  - how many of 50 copies 100 ms apart are kept,
-//  - time to store a 10 MB text and a 3840 x 2160 image,
+//  - how many of 50 distinct copies 100, 50 and 20 ms apart are kept,
+//  - time to store a 10 MB and a 100 MB text, the 10 MB one also while
+//    another program reads the same offer, and 1920 x 1080 and 3840 x 2160
+//    PNG screenshots (three of each),
 //  - CPU used by the idle program (and its web processes) over 60 s.
+// A copy that is never stored fails the run (exit status 1) after the report.
 //
-//   node bench/capture/capture.mjs [path/to/corvane]
+//   node bench/capture/capture.mjs [path/to/corvane] [--no-idle] [--long]
+//
+// --long adds 2,000 distinct copies 150 ms apart.
 //
 // A row is seen when the store file changes (polled every 2 ms with stat,
 // which costs far less than opening the store), then checked with sqlite3.
 // Latency runs from the end of xclip (the copy is done) to that change.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -20,13 +26,17 @@ import {
   encodePng,
   patternPixels,
   sleep,
+  sql,
   storeFile,
   waitForSetup,
   xclipCopy,
 } from '../../tests/e2e/capture_helpers.js';
 import { descendants } from '../../tests/e2e/harness.js';
 
-process.env.CORVANE_BIN = path.resolve(process.argv[2] ?? 'build/src/corvane');
+const args = process.argv.slice(2);
+const flags = new Set(args.filter((a) => a.startsWith('--')));
+process.env.CORVANE_BIN = path.resolve(args.find((a) => !a.startsWith('--')) ?? 'build/src/corvane');
+const failures = [];
 
 const stamp = (file) => {
   try {
@@ -73,6 +83,45 @@ function treeCpuTicks(pid) {
   return { own, tree: own + descendants(pid).reduce((sum, d) => sum + cpuTicks(d.pid), 0) };
 }
 
+// Another program reading the offer as it is made (the way a second clipboard
+// manager would): the copy must still be stored.
+function readAlongside(env) {
+  const c = spawn('xclip', ['-selection', 'clipboard', '-o'], { env, stdio: ['ignore', 'ignore', 'ignore'] });
+  return new Promise((resolve) => c.on('exit', resolve));
+}
+
+// Copies `data` `times` times (each made distinct by `vary`) and answers the
+// milliseconds of each, counting the ones never stored as failures.
+async function largeCopies(env, store, name, times, make, type, limitMs) {
+  const out = [];
+  for (let i = 0; i < times; i++) {
+    await sleep(1200);
+    const rows = clipCount(store);
+    const ms = await copyToRow(env, store, make(i), type, rows + 1, limitMs);
+    if (ms === null) failures.push(`${name} #${i + 1} was not stored within ${limitMs} ms`);
+    out.push(ms === null ? 'not stored' : Math.round(ms));
+  }
+  return out;
+}
+
+async function burst(env, store, apartMs, copies = 50) {
+  await sleep(1500);
+  const tag = `burst ${apartMs} ms`;
+  const done = [];
+  for (let i = 0; i < copies; i++) {
+    const started = performance.now();
+    await xclipCopy(env, `${tag} copy ${i}`);
+    done.push(performance.now());
+    await sleep(Math.max(0, apartMs - (performance.now() - started)));
+  }
+  await sleep(2500);
+  // How far apart the copies really came: starting xclip takes its own time
+  // on a busy machine.
+  const gaps = done.slice(1).map((t, i) => t - done[i]).sort((a, b) => a - b);
+  const kept = sql(store, `SELECT COUNT(DISTINCT content) AS n FROM clips WHERE content LIKE '${tag} copy %'`)[0].n;
+  return { kept, median_gap_ms: Math.round(percentile(gaps, 50)) };
+}
+
 async function main() {
   const desk = await bareDesktop();
   const store = storeFile(desk.env);
@@ -104,48 +153,65 @@ async function main() {
       max_ms: latencies.at(-1)?.toFixed(1),
     };
 
-    await sleep(1200);
-    const burstStart = clipCount(store);
-    for (let i = 0; i < 50; i++) {
-      const started = performance.now();
-      await xclipCopy(desk.env, `burst copy ${i}`);
-      await sleep(Math.max(0, 100 - (performance.now() - started)));
-    }
-    await sleep(2000);
-    report.burst = { copies: 50, apart_ms: 100, kept: clipCount(store) - burstStart };
+    if (missed) failures.push(`${missed} of 200 latency copies were not stored`);
 
-    await sleep(1200);
-    rows = clipCount(store);
-    const text = 'ten megabytes of text for the benchmark\n'.repeat(Math.ceil((10 << 20) / 40)).slice(0, 10 << 20);
-    const textMs = await copyToRow(desk.env, store, text, null, rows + 1, 30000);
-    rows = clipCount(store);
-    const png = encodePng(patternPixels(3840, 2160, 7));
-    const imageMs = await copyToRow(desk.env, store, png, 'image/png', rows + 1, 30000);
+    report.burst = { copies: 50 };
+    for (const apart of [100, 50, 20]) report.burst[`${apart}ms_apart`] = await burst(desk.env, store, apart);
+    if (report.burst['100ms_apart'].kept < 50) failures.push('copies 100 ms apart were lost');
+    if (report.burst['50ms_apart'].kept < 50) failures.push('copies 50 ms apart were lost');
+    if (flags.has('--long')) report.long = { copies: 2000, apart_ms: 150, kept: await burst(desk.env, store, 150, 2000) };
+
+    const textOf = (bytes, i) =>
+      `copy ${i} of ${bytes} bytes for the benchmark\n`.padEnd(64, '.').repeat(Math.ceil(bytes / 64)).slice(0, bytes);
+    const ten = 10 << 20;
+    const png1080 = encodePng(patternPixels(1920, 1080, 3));
     report.large = {
-      text_10MB_ms: textMs?.toFixed(0) ?? 'not stored',
-      image_3840x2160_ms: imageMs?.toFixed(0) ?? 'not stored',
-      png_bytes: png.length,
+      text_10MB_ms: await largeCopies(desk.env, store, '10 MB text', 3, (i) => textOf(ten, i), null, 30000),
+      text_10MB_read_alongside_ms: [],
+      text_100MB_ms: await largeCopies(desk.env, store, '100 MB text', 1, (i) => textOf(100 << 20, i), null, 60000),
+      png_1920x1080_ms: [],
+      png_3840x2160_ms: [],
     };
+    for (let i = 0; i < 3; i++) {
+      await sleep(1200);
+      const rows = clipCount(store);
+      const reading = sleep(5).then(() => readAlongside(desk.env));
+      const ms = await copyToRow(desk.env, store, textOf(ten, 10 + i), null, rows + 1, 30000);
+      await reading;
+      if (ms === null) failures.push(`10 MB text read alongside #${i + 1} was not stored`);
+      report.large.text_10MB_read_alongside_ms.push(ms === null ? 'not stored' : Math.round(ms));
+    }
+    report.large.png_1920x1080_ms = await largeCopies(desk.env, store, '1920 x 1080 PNG', 3,
+      (i) => encodePng(patternPixels(1920, 1080, 3 + i)), 'image/png', 30000);
+    report.large.png_3840x2160_ms = await largeCopies(desk.env, store, '3840 x 2160 PNG', 3,
+      (i) => encodePng(patternPixels(3840, 2160, 7 + i)), 'image/png', 30000);
+    report.large.png_bytes = { '1920x1080': png1080.length, '3840x2160': encodePng(patternPixels(3840, 2160, 7)).length };
 
-    await sleep(3000);
-    const tick = 100;  // USER_HZ on Linux
-    // The program runs below the harness's guard shell.
-    const pid = descendants(program.pid).find((d) => d.comm === 'corvane')?.pid;
-    const a = treeCpuTicks(pid);
-    const t0 = performance.now();
-    await sleep(60000);
-    const b = treeCpuTicks(pid);
-    const secs = (performance.now() - t0) / 1000;
-    report.idle = {
-      seconds: secs.toFixed(1),
-      program_cpu_percent: (((b.own - a.own) / tick / secs) * 100).toFixed(2),
-      with_web_processes_percent: (((b.tree - a.tree) / tick / secs) * 100).toFixed(2),
-    };
+    if (!flags.has('--no-idle')) {
+      await sleep(3000);
+      const tick = 100;  // USER_HZ on Linux
+      // The program runs below the harness's guard shell.
+      const pid = descendants(program.pid).find((d) => d.comm === 'corvane')?.pid;
+      const a = treeCpuTicks(pid);
+      const t0 = performance.now();
+      await sleep(60000);
+      const b = treeCpuTicks(pid);
+      const secs = (performance.now() - t0) / 1000;
+      report.idle = {
+        seconds: secs.toFixed(1),
+        program_cpu_percent: (((b.own - a.own) / tick / secs) * 100).toFixed(2),
+        with_web_processes_percent: (((b.tree - a.tree) / tick / secs) * 100).toFixed(2),
+      };
+    }
   } finally {
     report.load_after = os.loadavg().map((l) => l.toFixed(2)).join(' ');
     await desk.close();
   }
   console.log(JSON.stringify(report, null, 2));
+  if (failures.length) {
+    console.error(`CAPTURE FAILED:\n  ${failures.join('\n  ')}`);
+    process.exit(1);
+  }
 }
 
 await main();

@@ -1,6 +1,7 @@
 // How long our clipboard reads take once another client (xclip) has set a
 // large text or image: the time from the copy being in place to our get
-// returning its value.
+// returning its value (what the owner lists, the transfer, the UTF-8 check or
+// the image decode).
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
@@ -49,10 +50,10 @@ void xclip_copy(const std::string& data, const char* target) {
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(500);
 }
 
-std::string large_text() {
+std::string large_text(std::size_t bytes = 10u << 20) {
   std::string text;
-  text.reserve(10u << 20);
-  for (unsigned i = 0; text.size() < (10u << 20); ++i)
+  text.reserve(bytes);
+  for (unsigned i = 0; text.size() < bytes; ++i)
     text += "Zeile " + std::to_string(i) + ": Grüße aus dem Clipboard — ✓\n";
   return text;
 }
@@ -82,8 +83,9 @@ std::string large_png() {
   return out;
 }
 
-void BM_GetText10MB(benchmark::State& state) {
-  const std::string text = large_text();
+// The argument is the text's size in MiB.
+void BM_GetText(benchmark::State& state) {
+  const std::string text = large_text(std::size_t(state.range(0)) << 20);
   for (auto _ : state) {
     state.PauseTiming();
     xclip_copy(text, "UTF8_STRING");
@@ -131,7 +133,7 @@ void BM_DecodePng3840x2160(benchmark::State& state) {
 
 BENCHMARK(BM_XclipReadsText10MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_DecodePng3840x2160)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_GetText10MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_GetText)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_GetImage3840x2160)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace

@@ -18,9 +18,16 @@ bool is_hex_colour(std::string_view t) {
   return std::all_of(t.begin() + 1, t.end(), is_ascii_hex);
 }
 
+// Only the first five characters can make the prefix, so only they are
+// lower-cased: a long text is not copied.
 bool is_function_colour(std::string_view t) {
-  std::string lower = unicode_lower(t);
-  if (lower.size() < 4 || !lower.ends_with(')')) return false;
+  if (!t.ends_with(')')) return false;
+  std::size_t prefix = 0, len = 0;
+  for (int n = 0; n < 5 && prefix < t.size(); ++n) {
+    decode_char_at(t, prefix, len);
+    prefix += len;
+  }
+  std::string lower = unicode_lower(t.substr(0, prefix));
   constexpr std::array<std::string_view, 4> prefixes{"rgb(", "rgba(", "hsl(", "hsla("};
   return std::any_of(prefixes.begin(), prefixes.end(),
                      [&](std::string_view p) { return lower.starts_with(p); });
@@ -31,11 +38,33 @@ bool is_email(std::string_view t, bool has_space) {
          t.find('.') != std::string_view::npos && !t.starts_with('@');
 }
 
+// One pass: every marker but "=>" ends in a space, so only the bytes before
+// each space and each ">" are looked at.
 bool is_code(std::string_view t) {
-  constexpr std::array<std::string_view, 7> markers{"fn ",     "let ", "const ",   "def ",
-                                                    "import ", "=>",   "function "};
-  return std::any_of(markers.begin(), markers.end(),
-                     [&](std::string_view m) { return t.find(m) != std::string_view::npos; });
+  for (std::size_t i = 1; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '>') {
+      if (t[i - 1] == '=') return true;
+      continue;
+    }
+    if (c != ' ') continue;
+    const std::string_view head = t.substr(0, i + 1);
+    switch (t[i - 1]) {
+      case 'n':
+        if (head.ends_with("fn ") || head.ends_with("function ")) return true;
+        break;
+      case 't':
+        if (head.ends_with("let ") || head.ends_with("const ") || head.ends_with("import "))
+          return true;
+        break;
+      case 'f':
+        if (head.ends_with("def ")) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
 }
 
 }  // namespace

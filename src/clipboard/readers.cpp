@@ -26,12 +26,15 @@ auto with_read_retries(Attempt attempt) -> decltype(attempt()) {
 }  // namespace
 
 std::optional<std::string> read_clipboard_text() {
+  // An owner that lists no text has none: no attempt is worth waiting for.
+  if (platform::clipboard().offers_text() == false) return std::nullopt;
   auto r = with_read_retries([] { return platform::clipboard().get_text(); });
-  if (!r || trim_white_space(*r).empty()) return std::nullopt;
+  if (!r || is_blank(*r)) return std::nullopt;
   return std::move(r.value);
 }
 
 std::optional<platform::RgbaImage> read_clipboard_image() {
+  if (platform::clipboard().offers_image() == false) return std::nullopt;
   auto r = with_read_retries([] { return platform::clipboard().get_image(); });
   if (!r) return std::nullopt;
   return std::move(r.value);

@@ -1,7 +1,8 @@
 #pragma once
 // The watcher's clipboard readers. Each tries the clipboard up to four times,
 // sleeping 12, 20 and 28 ms between attempts, and never fails: every fault
-// ends as none.
+// ends as none. A clipboard that lists what it offers answers none at once
+// for a format it does not offer.
 
 #include <optional>
 #include <string>

@@ -56,14 +56,39 @@ char32_t decode_char_at(std::string_view s, std::size_t pos, std::size_t& len) {
   return static_cast<char32_t>(cp);
 }
 
+namespace {
+
+// The start of the last character of `s[begin, end)`, as a forward decoding
+// from `begin` would find it: a valid sequence that ends at `end`, else the
+// last byte on its own.
+std::size_t last_char_start(std::string_view s, std::size_t begin, std::size_t end) {
+  std::size_t j = end - 1;
+  while (j > begin && end - j < 4 && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) --j;
+  std::size_t len = 0;
+  decode_char_at(s.substr(0, end), j, len);
+  return j + len == end ? j : end - 1;
+}
+
+}  // namespace
+
 std::string_view trim_white_space(std::string_view s) {
-  std::size_t begin = s.size(), end = 0, len = 0;
-  for (std::size_t i = 0; i < s.size(); i += len) {
-    if (is_white_space(decode_char_at(s, i, len))) continue;
-    if (begin == s.size()) begin = i;
-    end = i + len;
+  // Walks in from both ends, so a long text costs only its white space.
+  std::size_t begin = 0, len = 0;
+  while (begin < s.size() && is_white_space(decode_char_at(s, begin, len))) begin += len;
+  std::size_t end = s.size();
+  while (end > begin) {
+    std::size_t start = last_char_start(s, begin, end);
+    if (!is_white_space(decode_char_at(s, start, len))) break;
+    end = start;
   }
-  return begin < end ? s.substr(begin, end - begin) : std::string_view{};
+  return s.substr(begin, end - begin);
+}
+
+bool is_blank(std::string_view s) {
+  std::size_t len = 0;
+  for (std::size_t i = 0; i < s.size(); i += len)
+    if (!is_white_space(decode_char_at(s, i, len))) return false;
+  return true;
 }
 
 std::string strip_whitespace(std::string_view s) {

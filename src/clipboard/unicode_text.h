@@ -14,6 +14,9 @@ bool is_numeric_char(char32_t c);
 
 // `s` without leading and trailing White_Space characters.
 std::string_view trim_white_space(std::string_view s);
+// True when `s` holds nothing but White_Space (stops at the first other
+// character).
+bool is_blank(std::string_view s);
 // A copy of `s` with every White_Space character removed.
 std::string strip_whitespace(std::string_view s);
 // Lower-cases every character by its Unicode lower-case mapping.

@@ -10,9 +10,11 @@
 #include "clipboard/enqueue_hook.h"
 #include "clipboard/file_names.h"
 #include "clipboard/image_hash.h"
+#include "clipboard/kept_clips.h"
 #include "clipboard/readers.h"
+#include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
-#include "database/clip_updates.h"
+#include "database/busy_wait.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 
@@ -26,32 +28,38 @@ constexpr auto kRetryWait = 40ms;
 constexpr auto kImageRecheckWait = 30ms;
 constexpr auto kConversionFailureWait = 50ms;
 constexpr auto kRepeatWindow = 1s;
+constexpr auto kQueueHookBusyWait = 50ms;
 
 // What one poll read, with the memory it compares against as it stood when
 // the poll started.
 struct Poll {
   std::uint32_t seq = 0;
   bool real_change = false;
-  std::string seen_text;
+  bool text_equals_seen = false;  // T equals the last seen text
   std::uint64_t seen_image_hash = 0;
 };
 
-void end_of_poll(WatchLoopState& state) {
-  platform::clock().sleep_for(kPollWait);
+// Waits for the next poll: 100 ms at most, less when the clipboard changes
+// (past `seq`, the number this poll looked at) or a command posts a job.
+void end_of_poll(WatchLoopState& state, std::uint32_t seq) {
+  platform::clipboard().wait_for_change(seq, kPollWait);
   state.attempt = 1;
+}
+
+bool equals_last_seen_text(const std::optional<std::string>& text) {
+  return last_seen_text().with([&](const std::string& seen) { return text && *text == seen; });
 }
 
 bool more_than_repeat_window_since(platform::MonoTime at) {
   return platform::clock().monotonic_now() - at > kRepeatWindow;
 }
 
-void announce_clips_changed(platform::App& app) { app.emit("clips-changed", nullptr); }
-
 // Reading the clipboard can take a while (seconds for a slow owner). A pause
 // that came meanwhile still keeps what was read out of the store, and a write
 // of our own that began meanwhile (the paste queue's next step) may have
 // raced the read: look again once it is over, recording nothing.
 bool held_meanwhile(const Poll& poll) {
+  run_watcher_jobs();  // a pause or delete called meanwhile comes first
   if (paused_flag.load()) {
     store_last_sequence(poll.seq);
     return true;
@@ -63,7 +71,7 @@ void handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
                  const std::string& text) {
   const std::string written = written_text().get();
   const bool over_window = more_than_repeat_window_since(last_text_event_at().get());
-  const bool equals_seen = text == poll.seen_text;
+  const bool equals_seen = poll.text_equals_seen;
 
   auto record_seen = [&] {
     last_seen_text().set(text);
@@ -83,20 +91,21 @@ void handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
   }
 
   if (held_meanwhile(poll)) return;
-  const std::string category = classify_text(text);
+  NewClip clip{text, classify_text(text), true, std::nullopt};
   std::lock_guard lock(db->lock);
-  if (!database::db_insert_clip(db->conn, text, category)) {
+  const InsertOutcome outcome = insert_or_keep(app, db->conn, clip);
+  if (outcome == InsertOutcome::failed) {
     record_seen();
     return;
   }
+  // A kept clip counts as stored from here on: it goes in at a later poll.
   last_seen_text().set(text);
   last_seen_image_hash().set(0);
   last_text_event_at().set(platform::clock().monotonic_now());
   store_last_sequence(poll.seq);
   written_text().set({});
   deleted_image_hash().set(std::nullopt);
-  announce_clips_changed(app);
-  enqueue_copied_text(db->conn, app, text);
+  if (outcome == InsertOutcome::stored) announce_stored_clip(app, db->conn, clip);
 }
 
 // `text` is the text that came with the image, if any; it never becomes a clip
@@ -119,28 +128,31 @@ void handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
   };
 
   if (held_meanwhile(poll)) {
-    end_of_poll(state);
+    end_of_poll(state, poll.seq);
     return;
   }
   if (!store) {
-    if (text && !own && *text != poll.seen_text && *text != written_text().get()) {
+    if (text && !own && !poll.text_equals_seen && *text != written_text().get()) {
       std::lock_guard lock(db->lock);
+      database::ShortBusyWait wait(db->conn, kQueueHookBusyWait);
       enqueue_copied_text(db->conn, app, *text);
     }
     record_seen();
-    end_of_poll(state);
+    end_of_poll(state, poll.seq);
     return;
   }
 
   auto url = image_to_png_data_url(image);
   if (!url) {  // try the same contents again at the next poll
     platform::clock().sleep_for(kConversionFailureWait);
-    end_of_poll(state);
+    end_of_poll(state, poll.seq);
     return;
   }
   {
+    NewClip clip{std::move(*url), "image", false, text};
     std::lock_guard lock(db->lock);
-    if (!database::db_insert_clip(db->conn, *url, "image")) {
+    const InsertOutcome outcome = insert_or_keep(app, db->conn, clip);
+    if (outcome == InsertOutcome::failed) {
       record_seen();
     } else {
       last_seen_image_hash().set(hash);
@@ -150,17 +162,18 @@ void handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
       written_image_hash().set(std::nullopt);
       written_text().set({});
       deleted_image_hash().set(std::nullopt);
-      announce_clips_changed(app);
-      if (text) enqueue_copied_text(db->conn, app, *text);
+      if (outcome == InsertOutcome::stored) announce_stored_clip(app, db->conn, clip);
     }
   }
-  end_of_poll(state);
+  end_of_poll(state, poll.seq);
 }
 
 }  // namespace
 
 void clipboard_watch_step(platform::App& app, const database::DbHandle& db, WatchLoopState& state) {
   auto& board = platform::clipboard();
+  run_watcher_jobs();
+  retry_kept_clips(app, db);
 
   // A write of our own or a pause holds the watcher; while paused, what is
   // copied is recorded as seen so it is never captured.
@@ -168,8 +181,9 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
   const bool pasting = paste_in_progress.load();
   const bool paused = paused_flag.load();
   if (self_write || pasting || paused) {
-    if (paused) store_last_sequence(board.sequence_number());
-    end_of_poll(state);
+    const std::uint32_t seq = board.sequence_number();
+    if (paused) store_last_sequence(seq);
+    end_of_poll(state, seq);
     return;
   }
 
@@ -177,14 +191,14 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
   poll.seq = board.sequence_number();
   const std::uint32_t last_seq = last_seen_seq().get();
   if (poll.seq != 0 && poll.seq == last_seq) {
-    end_of_poll(state);
+    end_of_poll(state, poll.seq);
     return;
   }
 
   // A secret marked by a password manager is never read, stored or queued.
   if (board.is_hidden()) {
     store_last_sequence(poll.seq);
-    end_of_poll(state);
+    end_of_poll(state, poll.seq);
     return;
   }
 
@@ -192,7 +206,7 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
   std::optional<std::string> text = read_clipboard_text();
   std::optional<platform::RgbaImage> image = read_clipboard_image();
   poll.seen_image_hash = last_seen_image_hash().get();
-  poll.seen_text = last_seen_text().get();
+  poll.text_equals_seen = equals_last_seen_text(text);
   poll.real_change = poll.seq != 0 && poll.seq != last_seq &&
                      ((deleted != 0 && poll.seq != deleted) || (deleted == 0 && last_seq != 0));
 
@@ -206,7 +220,7 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
     }
     store_last_sequence(poll.seq);  // give these contents up
     state.retry_seq = poll.seq;
-    end_of_poll(state);
+    end_of_poll(state, poll.seq);
     return;
   }
 
@@ -219,19 +233,20 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
   if (poll.seen_image_hash != 0) {
     platform::clock().sleep_for(kImageRecheckWait);
     if (read_clipboard_image()) {
-      end_of_poll(state);
+      end_of_poll(state, poll.seq);
       return;
     }
   }
   if (is_fresh_image_file_name(*text)) {
-    end_of_poll(state);
+    end_of_poll(state, poll.seq);
     return;
   }
   handle_text(app, db, poll, *text);
-  end_of_poll(state);
+  end_of_poll(state, poll.seq);
 }
 
 void clipboard_watch_loop(platform::App& app, database::DbHandle db) {
+  become_watcher_job_runner();
   reset_clipboard_baseline();
   WatchLoopState state;
   for (;;) clipboard_watch_step(app, db, state);

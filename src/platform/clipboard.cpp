@@ -1,5 +1,7 @@
 #include "platform/clipboard.h"
 
+#include "platform/clock.h"
+
 namespace corvane::platform {
 namespace {
 
@@ -17,6 +19,10 @@ NoClipboard no_clipboard;
 Clipboard* current = &no_clipboard;
 
 }  // namespace
+
+void Clipboard::wait_for_change(std::uint32_t, std::chrono::milliseconds max) {
+  clock().sleep_for(max);
+}
 
 Clipboard& clipboard() { return *current; }
 void set_clipboard(Clipboard* c) { current = c ? c : &no_clipboard; }

@@ -2,7 +2,9 @@
 // The system clipboard facility. Every operation is one attempt; callers
 // bring their own retry ladders. Safe to call from any thread.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,18 @@ struct Clipboard {
   // True when the current entry is marked secret by the application that
   // copied it (a password manager): it must never be stored.
   virtual bool is_hidden() = 0;
+
+  // Whether the current entry offers a text / an image at all, as its owner
+  // lists them; nothing when that cannot be told (then only a read can tell).
+  virtual std::optional<bool> offers_text() { return std::nullopt; }
+  virtual std::optional<bool> offers_image() { return std::nullopt; }
+
+  // Waits at most `max`, returning sooner when the sequence number moves
+  // away from `seen` or `wake` is called. The plain form only sleeps on the
+  // process clock.
+  virtual void wait_for_change(std::uint32_t seen, std::chrono::milliseconds max);
+  // Ends a `wait_for_change` under way (or the next one) early. Any thread.
+  virtual void wake() {}
 };
 
 // The clipboard in force (installed by the backend at start, or by a test).

@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Code, ClassifyText,
                                            Case{"function go", "code"},
                                            Case{"a tablet here", "code"}, Case{"Let x = 1", "text"},
                                            Case{"letter", "text"}, Case{"def\tf", "text"},
-                                           Case{"Function go", "text"}));
+                                           Case{"Function go", "text"}, Case{"=>", "code"},
+                                           Case{"x = > y", "text"}, Case{"a, fn b", "code"},
+                                           Case{"xconst y", "code"}, Case{"re-import it", "code"},
+                                           Case{"fn", "text"}, Case{"cons t", "text"}));
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ClassifyText,
                          ::testing::Values(Case{"42", "number"}, Case{"3.14", "number"},
@@ -79,12 +82,16 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ClassifyText,
                                            Case{"1 000", "text"}, Case{"1e5", "text"},
                                            Case{"1\t2", "text"}));
 
-INSTANTIATE_TEST_SUITE_P(Trimming, ClassifyText,
-                         ::testing::Values(Case{"  #abc\n", "color"},
-                                           Case{"\t https://x \r\n", "link"},
-                                           Case{"\u00A0someone@example.com\u3000", "email"},
-                                           Case{"\u2028 42 \u2029", "number"}, Case{" fn ", "text"},
-                                           Case{"hello world", "text"}, Case{"\u200B42", "text"}));
+INSTANTIATE_TEST_SUITE_P(
+    Trimming, ClassifyText,
+    ::testing::Values(Case{"  #abc\n", "color"}, Case{"\t https://x \r\n", "link"},
+                      Case{"\u00A0someone@example.com\u3000", "email"},
+                      Case{"\u2028 42 \u2029", "number"}, Case{" fn ", "text"},
+                      Case{"hello world", "text"}, Case{"\u200B42", "text"},
+                      // White space made of several bytes at the end, an
+                      // invalid byte before it.
+                      Case{"42\u3000\u2029\u00A0", "number"}, Case{"42\xC3\u3000", "text"},
+                      Case{"\u0130RGB(1)", "text"}, Case{"\u00A0RgBa(1)\u3000", "color"}));
 
 TEST(HasNonNumericChar, ChecksEveryCharacter) {
   EXPECT_FALSE(has_non_numeric_char(""));

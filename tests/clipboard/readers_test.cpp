@@ -47,6 +47,21 @@ TEST_F(Readers, AbsentFormatMakesFourAttemptsOverSixtyMilliseconds) {
   EXPECT_EQ(clock_.slept(), 60ms);
 }
 
+TEST_F(Readers, AFormatTheOwnerDoesNotListIsNoneAtOnce) {
+  board_.list_offers(true);
+  board_.hold_image(two_pixels);
+  EXPECT_EQ(read_clipboard_text(), std::nullopt);
+  EXPECT_EQ(board_.calls(ClipboardOp::get_text), 0);
+  board_.hold_text("only text");
+  EXPECT_EQ(read_clipboard_image(), std::nullopt);
+  EXPECT_EQ(board_.calls(ClipboardOp::get_image), 0);
+  EXPECT_TRUE(clock_.sleeps().empty());
+  // A listed format whose read fails still climbs the ladder.
+  board_.fail_next(ClipboardOp::get_text, 2);
+  EXPECT_EQ(read_clipboard_text(), "only text");
+  EXPECT_EQ(clock_.sleeps(), (Sleeps{12ms, 20ms}));
+}
+
 TEST_F(Readers, FailedAttemptsAreRetriedUntilOneSucceeds) {
   board_.hold(std::string("both"), two_pixels);
   board_.fail_next(ClipboardOp::get_text, 3);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "clipboard/enqueue_hook.h"
+#include "clipboard/kept_clips.h"
 #include "clipboard/watcher.h"
+#include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
 #include "clipboard_fixture.h"
 #include "database/db_handle.h"
@@ -35,6 +37,8 @@ class WatcherTest : public FakeDesktop {
   }
   void TearDown() override {
     set_enqueue_hook(nullptr);
+    stop_watcher_job_runner();
+    forget_kept_clips();
     sqlite3_close(db_->conn);
     std::filesystem::remove_all(dir_);
     FakeDesktop::TearDown();
@@ -52,6 +56,7 @@ class WatcherTest : public FakeDesktop {
     last_text_event_at().set(clock_.monotonic_now() - std::chrono::seconds(10));
     last_image_event_at().set(clock_.monotonic_now() - std::chrono::seconds(10));
     file_name_run_started_at().set(std::nullopt);
+    forget_kept_clips();
     paused_flag = false;
     self_write_flag = false;
     paste_in_progress = false;

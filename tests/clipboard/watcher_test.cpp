@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <thread>
+
 #include "clipboard/baseline.h"
 #include "clipboard/data_url.h"
 #include "clipboard/image_codec.h"
@@ -211,6 +214,113 @@ TEST_F(WatcherTest, FailedInsertLosesOnlyThatClip) {
   copy("next");
   poll();
   EXPECT_EQ(clip_texts(), std::vector<std::string>{"next"});
+}
+
+// Another program holds the store file locked, as `BEGIN EXCLUSIVE` does.
+class LockedStore {
+ public:
+  explicit LockedStore(const std::filesystem::path& file) {
+    sqlite3_open(file.c_str(), &other_);
+    sqlite3_exec(other_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+  }
+  void release() {
+    if (!other_) return;
+    sqlite3_exec(other_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other_);
+    other_ = nullptr;
+  }
+  ~LockedStore() { release(); }
+
+ private:
+  sqlite3* other_ = nullptr;
+};
+
+TEST_F(WatcherTest, CopiesMadeWhileTheStoreIsLockedAreKeptAndStoredInOrderLater) {
+  LockedStore lock(dir_ / "corvane.db");
+  copy("first during the lock");
+  poll();
+  copy("second during the lock");
+  poll();
+  EXPECT_EQ(kept_clip_count(), 2u);
+  EXPECT_EQ(clips_changed(), 0u);
+  EXPECT_TRUE(enqueued_.empty());
+  copy("second during the lock");  // a repeat within the window stays one clip
+  poll();
+  poll(3);  // still locked: still kept, no event
+  EXPECT_EQ(kept_clip_count(), 2u);
+  EXPECT_EQ(clips_changed(), 0u);
+
+  lock.release();
+  poll();
+  EXPECT_EQ(kept_clip_count(), 0u);
+  EXPECT_EQ(clip_texts(),
+            (std::vector<std::string>{"first during the lock", "second during the lock"}));
+  EXPECT_EQ(clips_changed(), 2u);
+  EXPECT_EQ(enqueued_,
+            (std::vector<std::string>{"first during the lock", "second during the lock"}));
+  copy("after the lock");
+  poll();
+  EXPECT_EQ(clip_texts().back(), "after the lock");
+}
+
+TEST_F(WatcherTest, OnlyTheNewestFewKeptClipsSurviveALongLock) {
+  LockedStore lock(dir_ / "corvane.db");
+  copy(std::nullopt, pattern_image(3, 3));  // an image is kept like a text
+  poll();
+  for (int i = 0; i < 9; ++i) {
+    copy("kept " + std::to_string(i));
+    poll();
+  }
+  EXPECT_EQ(kept_clip_count(), 8u);
+  lock.release();
+  poll();
+  std::vector<std::string> want;
+  for (int i = 1; i < 9; ++i) want.push_back("kept " + std::to_string(i));
+  EXPECT_EQ(clip_texts(), want);
+}
+
+TEST_F(WatcherTest, JobsOfCommandsRunOnTheWatcherInTheOrderTheyCameBeforeItsPoll) {
+  post_watcher_job([] {});  // no watcher loop yet: runs at once
+  become_watcher_job_runner();
+  std::vector<int> ran;
+  std::thread ui([&] {
+    for (int i = 0; i < 3; ++i) post_watcher_job([&ran, i] { ran.push_back(i); });
+  });
+  ui.join();
+  EXPECT_TRUE(ran.empty());
+  copy("after the jobs");
+  poll();
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(clip_texts(), std::vector<std::string>{"after the jobs"});
+}
+
+// A pause called while a poll reads a slow clipboard is run before that
+// poll decides, so what it read stays out of the store.
+TEST_F(WatcherTest, PauseCalledDuringAPollRunsBeforeItStores) {
+  become_watcher_job_runner();
+  copy("read while the pause was called");
+  struct PauseOnSleep final : platform::Clock {
+    platform::Clock& inner;
+    platform::App& app;
+    const database::DbHandle& db;
+    bool posted = false;
+    PauseOnSleep(platform::Clock& c, platform::App& a, const database::DbHandle& d)
+        : inner(c), app(a), db(d) {}
+    platform::MonoTime monotonic_now() override { return inner.monotonic_now(); }
+    platform::WallTime wall_now() override { return inner.wall_now(); }
+    void sleep_for(std::chrono::milliseconds d) override {
+      if (!posted) post_watcher_job([this] { set_clipboard_paused(app, db, true); });
+      posted = true;
+      inner.sleep_for(d);
+    }
+  } pausing(clock_, app_, db_);
+  platform::set_clock(&pausing);
+  poll();
+  platform::set_clock(&clock_);
+  EXPECT_TRUE(paused_flag.load());
+  EXPECT_TRUE(clips().empty());
+  EXPECT_EQ(last_seen_seq().get(), seq_);
+  paused_flag = false;
 }
 
 TEST_F(WatcherTest, CopiesWhilePausedAreNeverStored) {

@@ -61,6 +61,23 @@ bool FakeClipboard::is_hidden() {
   return enter(ClipboardOp::is_hidden) ? false : hidden_;
 }
 
+std::optional<bool> FakeClipboard::offers_text() {
+  std::lock_guard lock(m_);
+  if (!offers_listed_) return std::nullopt;
+  return text_.has_value();
+}
+
+std::optional<bool> FakeClipboard::offers_image() {
+  std::lock_guard lock(m_);
+  if (!offers_listed_) return std::nullopt;
+  return image_.has_value();
+}
+
+void FakeClipboard::list_offers(bool listed) {
+  std::lock_guard lock(m_);
+  offers_listed_ = listed;
+}
+
 void FakeClipboard::hold(std::optional<std::string> text, std::optional<RgbaImage> image) {
   std::lock_guard lock(m_);
   text_ = std::move(text);

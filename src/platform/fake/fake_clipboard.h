@@ -34,6 +34,10 @@ struct FakeClipboard final : Clipboard {
   Status set_text(const std::string& text) override;
   Status set_image(const RgbaImage& image) override;
   bool is_hidden() override;
+  // Nothing (cannot tell) unless `list_offers` was called; then whether a
+  // text / an image is held.
+  std::optional<bool> offers_text() override;
+  std::optional<bool> offers_image() override;
 
   // Scripting. The content setters do not move the sequence number and are
   // not counted as calls: they stand for another application copying.
@@ -43,6 +47,8 @@ struct FakeClipboard final : Clipboard {
   void clear();
   void set_sequence(std::uint32_t seq);
   void set_hidden(bool hidden);
+  // Makes the clipboard list what it holds, as an X11 owner's targets do.
+  void list_offers(bool listed);
   // The next `n` calls of `op` fail (get/set with `error`; sequence_number
   // answers 0; is_hidden answers false).
   void fail_next(ClipboardOp op, int n, std::string error = "clipboard is busy");
@@ -61,6 +67,7 @@ struct FakeClipboard final : Clipboard {
   std::optional<RgbaImage> image_;
   std::uint32_t seq_ = 1;
   bool hidden_ = false;
+  bool offers_listed_ = false;
   std::array<int, clipboard_op_count> calls_{};
   std::array<int, clipboard_op_count> failures_left_{};
   std::array<std::string, clipboard_op_count> failure_text_{};

@@ -1,150 +1,282 @@
 #include "platform/gtk/clipboard_gtk.h"
 
 #include <gtk/gtk.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
-#include "platform/gtk/clipboard_await.h"
 #include "platform/gtk/clipboard_image_codec.h"
-#include "platform/gtk/clipboard_shared_read.h"
+#include "platform/gtk/main_thread.h"
+#include "platform/gtk/selection_reader.h"
 
 namespace corvane::platform::gtk {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A read that has not come back by then counts as a failed attempt. Large
-// entries arrive in many increments, so a busy machine needs some slack.
+// A write that the main loop has not run by then counts as failed.
 constexpr auto kTextTimeout = 2000ms;
 constexpr auto kImageTimeout = 4000ms;
+// A read gives up when the owner sends nothing for this long; a transfer
+// that keeps moving is read to its end, however long it is.
+constexpr auto kOwnerSilence = 1500ms;
 
+const char* const kTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"};
 const char* const kImageTargets[] = {"image/png", "image/bmp", "image/x-bmp", "image/jpeg"};
 constexpr char kSecretHint[] = "x-kde-passwordManagerHint";
 
-struct Bytes {
-  bool present = false;
-  std::string data;
-};
-
 GtkClipboard* system_clipboard() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
 
-// Heap-held continuation for a GTK callback.
-template <class T>
-Answer<T>* keep(Answer<T> answer) {
-  return new Answer<T>(std::move(answer));
+// UTF-8 check with a fast path for runs of ASCII; like g_utf8_validate, an
+// embedded NUL counts as invalid.
+bool valid_utf8_text(const char* p, std::size_t n) {
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull, kLow = 0x0101010101010101ull;
+  const char* end = p + n;
+  while (p < end) {
+    if (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (((w & kHigh) | ((w - kLow) & ~w & kHigh)) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    const char* stop = std::min(end, p + 64);
+    const char* bad = nullptr;
+    // g_utf8_validate stops at a NUL within the length, reporting it.
+    if (!g_utf8_validate(p, stop - p, &bad)) {
+      if (stop == end || bad == p || *bad == '\0' || stop - bad > 3) return false;
+      // A sequence cut by the window: go on from where it starts.
+      stop = bad;
+    }
+    p = stop;
+  }
+  return true;
 }
 
-void request_bytes(GdkAtom target, Answer<Bytes> answer) {
-  gtk_clipboard_request_contents(
-      system_clipboard(), target,
-      [](GtkClipboard*, GtkSelectionData* data, gpointer user) {
-        std::unique_ptr<Answer<Bytes>> answer(static_cast<Answer<Bytes>*>(user));
-        Bytes bytes;
-        int length = data ? gtk_selection_data_get_length(data) : -1;
-        if (length >= 0) {
-          const guchar* raw = gtk_selection_data_get_data(data);
-          bytes.present = true;
-          bytes.data.assign(reinterpret_cast<const char*>(raw), std::size_t(length));
-        }
-        (*answer)(std::move(bytes));
-      },
-      keep(std::move(answer)));
+std::string latin1_to_utf8(const std::string& in) {
+  std::string out;
+  out.reserve(in.size());
+  for (unsigned char c : in) {
+    if (c < 0x80) {
+      out.push_back(char(c));
+    } else {
+      out.push_back(char(0xC0 | (c >> 6)));
+      out.push_back(char(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
 }
 
-void request_best_image(Answer<Bytes> answer) {
-  gtk_clipboard_request_targets(
-      system_clipboard(),
-      [](GtkClipboard*, GdkAtom* atoms, gint n, gpointer user) {
-        std::unique_ptr<Answer<Bytes>> answer(static_cast<Answer<Bytes>*>(user));
-        for (const char* wanted : kImageTargets) {
-          GdkAtom atom = gdk_atom_intern_static_string(wanted);
-          for (gint i = 0; i < n; ++i) {
-            if (atoms[i] == atom) {
-              request_bytes(atom, std::move(*answer));
-              return;
-            }
-          }
-        }
-        (*answer)(Bytes{});
-      },
-      keep(std::move(answer)));
-}
+// What the current owner offers, asked once per clipboard content.
+struct Offer {
+  std::uint32_t seq = 0;
+  bool asked = false;
+  bool silent = false;  // the owner does not answer: every read fails at once
+  std::optional<std::vector<Atom>> targets;
+};
 
 struct GtkClipboardFacility final : Clipboard {
   std::atomic<std::uint32_t> sequence{1};
-  // Our own writes move the number at once, as a write does on other
-  // systems; the owner-change notice each of them brings later is skipped.
-  int own_changes_pending = 0;  // main thread only
+  // The window through which GTK owns the clipboard for our own writes, and
+  // what we put there: our own entry is answered from memory.
+  std::atomic<Window> own_window{kNone};
+  std::mutex own_m;
+  std::shared_ptr<const std::string> own_text;
+  std::shared_ptr<const RgbaImage> own_image;
 
-  std::uint32_t sequence_number() override { return sequence.load(); }
+  std::mutex reader_m;  // one reader at a time
+  SelectionReader reader;
+  bool reader_ok = false;
+  Offer offer;
+  int wake_fd = -1;
+
+  void open_reader() {
+    wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    reader_ok = reader.open([this](Window owner) { on_owner_change(owner); }, kOwnerSilence);
+    if (!reader_ok) std::fprintf(stderr, "Corvane: the clipboard cannot be watched (no XFixes)\n");
+  }
 
   void bump() {
     // Never wraps to 0: 0 means "no clipboard" to readers.
     if (sequence.fetch_add(1) + 1 == 0) sequence.store(1);
   }
-  void note_own_change() {
+  // Our own writes move the number at once, as a write does on other
+  // systems; the owner notice each of them brings later is not counted.
+  void on_owner_change(Window owner) {
+    if (owner == kNone || owner != own_window.load()) bump();
+  }
+  // Main thread, right after GTK took the clipboard for a write of ours.
+  void note_own_change(std::shared_ptr<const std::string> text,
+                       std::shared_ptr<const RgbaImage> image) {
+    {
+      std::lock_guard lock(own_m);
+      own_text = std::move(text);
+      own_image = std::move(image);
+    }
+    own_window = gdk_clipboard_owner();
     bump();
-    ++own_changes_pending;
-  }
-  void on_owner_change() {
-    if (own_changes_pending > 0)
-      --own_changes_pending;
-    else
-      bump();
   }
 
-  SharedRead<Result<std::string>> text_reads;
-  SharedRead<Bytes> image_reads;
+  std::uint32_t sequence_number() override {
+    // Hears owner changes that came while nobody waited; never blocks.
+    if (reader_ok && reader_m.try_lock()) {
+      reader.pump();
+      reader_m.unlock();
+    }
+    return sequence.load();
+  }
 
-  // From another thread, a read joins the transfer of the same contents.
-  template <class T>
-  std::optional<T> read(SharedRead<T>& reads, std::chrono::milliseconds timeout,
-                        const std::function<void(Answer<T>)>& start) {
-    if (on_main_thread()) return await_on_main<T>(timeout, start);
-    return reads.read(sequence.load(), timeout, start);
+  // Reader lock held. True when the clipboard is our own entry.
+  bool own() {
+    const Window mine = own_window.load();
+    return mine != kNone && reader.owner() == mine;
+  }
+
+  // Reader lock held.
+  Offer& current_offer() {
+    reader.pump();
+    const std::uint32_t seq = sequence.load();
+    if (offer.seq != seq || !offer.asked) {
+      offer = Offer{seq, true, false, std::nullopt};
+      offer.targets = reader.targets(offer.silent);
+    }
+    return offer;
+  }
+
+  static bool listed(const Offer& o, Atom a) {
+    return std::find(o.targets->begin(), o.targets->end(), a) != o.targets->end();
+  }
+
+  template <std::size_t N>
+  std::optional<bool> offers_any(const char* const (&names)[N]) {
+    Offer& o = current_offer();
+    if (!o.targets) return std::nullopt;
+    for (const char* name : names)
+      if (listed(o, reader.atom(name))) return true;
+    return false;
+  }
+
+  // Converts to the first of `names` the owner lists (or, when it lists
+  // nothing, to each in turn) and hands each answer to `accept` until it
+  // takes one. Fails at once when the owner does not answer.
+  template <std::size_t N, class Accept>
+  bool convert_first(const char* const (&names)[N], Accept accept, std::string& error) {
+    Offer& o = current_offer();
+    if (o.silent) {
+      error = "the clipboard owner does not answer";
+      return false;
+    }
+    for (const char* name : names) {
+      const Atom target = reader.atom(name);
+      if (o.targets && !listed(o, target)) continue;
+      SelectionReader::Transfer t = reader.convert(target);
+      if (t.outcome == SelectionReader::Outcome::silent) {
+        o.silent = true;
+        error = "the clipboard owner stopped sending";
+        return false;
+      }
+      if (t.outcome == SelectionReader::Outcome::ok && accept(name, t.bytes)) return true;
+    }
+    return false;
+  }
+
+  std::optional<bool> offers_text() override {
+    std::lock_guard lock(reader_m);
+    if (!reader_ok) return std::nullopt;
+    if (own()) {
+      std::lock_guard l(own_m);
+      return own_text != nullptr;
+    }
+    return offers_any(kTextTargets);
+  }
+
+  std::optional<bool> offers_image() override {
+    std::lock_guard lock(reader_m);
+    if (!reader_ok) return std::nullopt;
+    if (own()) {
+      std::lock_guard l(own_m);
+      return own_image != nullptr;
+    }
+    return offers_any(kImageTargets);
   }
 
   Result<std::string> get_text() override {
     using TextResult = Result<std::string>;
-    auto got = read<TextResult>(text_reads, kTextTimeout, [](Answer<TextResult> answer) {
-      // UTF8_STRING as it is: one copy of a large text and no line-end
-      // rewriting. Other encodings go through GTK's conversions.
-      request_bytes(gdk_atom_intern_static_string("UTF8_STRING"), [answer](Bytes bytes) {
-        while (!bytes.data.empty() && bytes.data.back() == 0) bytes.data.pop_back();
-        if (bytes.present &&
-            g_utf8_validate(bytes.data.data(), gssize(bytes.data.size()), nullptr)) {
-          answer(TextResult::ok(std::move(bytes.data)));
-          return;
-        }
-        gtk_clipboard_request_text(
-            system_clipboard(),
-            [](GtkClipboard*, const gchar* text, gpointer user) {
-              std::unique_ptr<Answer<TextResult>> answer(static_cast<Answer<TextResult>*>(user));
-              (*answer)(text ? TextResult::ok(text) : TextResult::fail("no text on the clipboard"));
-            },
-            keep(std::move(answer)));
-      });
-    });
-    return got ? std::move(*got) : TextResult::fail("the clipboard did not answer in time");
+    std::lock_guard lock(reader_m);
+    if (!reader_ok) return TextResult::fail("no clipboard");
+    if (own()) {
+      std::lock_guard l(own_m);
+      if (own_text) return TextResult::ok(*own_text);
+      return TextResult::fail("no text on the clipboard");
+    }
+    std::string text, error = "no text on the clipboard";
+    bool got = convert_first(
+        kTextTargets,
+        [&](const char* name, std::string& bytes) {
+          while (!bytes.empty() && bytes.back() == 0) bytes.pop_back();
+          if (std::strcmp(name, "STRING") == 0) {
+            text = latin1_to_utf8(bytes);
+            return true;
+          }
+          if (!valid_utf8_text(bytes.data(), bytes.size())) return false;
+          text = std::move(bytes);
+          return true;
+        },
+        error);
+    return got ? TextResult::ok(std::move(text)) : TextResult::fail(error);
   }
 
   Result<RgbaImage> get_image() override {
-    auto got = read<Bytes>(image_reads, kImageTimeout, request_best_image);
-    if (!got) return Result<RgbaImage>::fail("the clipboard did not answer in time");
-    if (!got->present) return Result<RgbaImage>::fail("no image on the clipboard");
-    return decode_clipboard_image(reinterpret_cast<const std::uint8_t*>(got->data.data()),
-                                  got->data.size());
+    std::lock_guard lock(reader_m);
+    if (!reader_ok) return Result<RgbaImage>::fail("no clipboard");
+    if (own()) {
+      std::lock_guard l(own_m);
+      if (own_image) return Result<RgbaImage>::ok(*own_image);
+      return Result<RgbaImage>::fail("no image on the clipboard");
+    }
+    std::string bytes, error = "no image on the clipboard";
+    bool got = convert_first(
+        kImageTargets,
+        [&](const char*, std::string& b) {
+          bytes = std::move(b);
+          return true;
+        },
+        error);
+    if (!got) return Result<RgbaImage>::fail(error);
+    return decode_clipboard_image(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                  bytes.size());
+  }
+
+  void wait_for_change(std::uint32_t seen, std::chrono::milliseconds max) override {
+    std::lock_guard lock(reader_m);
+    if (!reader_ok) {
+      Clipboard::wait_for_change(seen, max);
+      return;
+    }
+    reader.wait(max, wake_fd, [&] { return sequence.load() != seen; });
+  }
+
+  void wake() override {
+    const std::uint64_t one = 1;
+    if (wake_fd >= 0) [[maybe_unused]]
+      auto n = ::write(wake_fd, &one, sizeof one);
   }
 
   Status set_text(const std::string& text) override {
-    auto copy = std::make_shared<std::string>(text);
+    auto copy = std::make_shared<const std::string>(text);
     bool done = run_on_main(
         [this, copy] {
           GtkClipboard* cb = system_clipboard();
           gtk_clipboard_set_text(cb, copy->data(), static_cast<gint>(copy->size()));
           gtk_clipboard_set_can_store(cb, nullptr, 0);
-          note_own_change();
+          note_own_change(copy, nullptr);
         },
         kTextTimeout);
     return done ? ok_status() : Status::fail("the clipboard did not answer in time");
@@ -155,7 +287,9 @@ struct GtkClipboardFacility final : Clipboard {
     if (image.width == 0 || image.height == 0) return Status::fail("the image is empty");
     if (image.width > 1u << 16 || image.height > 1u << 16 || image.rgba.size() < need)
       return Status::fail("the image has fewer bytes than its size needs");
-    auto pixels = new std::vector<std::uint8_t>(image.rgba.begin(), image.rgba.begin() + need);
+    auto own = std::make_shared<RgbaImage>(
+        RgbaImage{image.width, image.height, {image.rgba.begin(), image.rgba.begin() + need}});
+    auto pixels = new std::vector<std::uint8_t>(own->rgba);
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
         pixels->data(), GDK_COLORSPACE_RGB, TRUE, 8, int(image.width), int(image.height),
         int(image.width * 4),
@@ -163,23 +297,25 @@ struct GtkClipboardFacility final : Clipboard {
     // GTK offers it as PNG, BMP, JPEG and the other pixbuf formats, encoded
     // when a reader asks.
     bool done = run_on_main(
-        [this, pixbuf] {
+        [this, pixbuf, own] {
           GtkClipboard* cb = system_clipboard();
           gtk_clipboard_set_image(cb, pixbuf);
           gtk_clipboard_set_can_store(cb, nullptr, 0);
           g_object_unref(pixbuf);
-          note_own_change();
+          note_own_change(nullptr, own);
         },
         kImageTimeout);
     return done ? ok_status() : Status::fail("the clipboard did not answer in time");
   }
 
   bool is_hidden() override {
-    auto got = await_on_main<Bytes>(kTextTimeout, [](Answer<Bytes> answer) {
-      request_bytes(gdk_atom_intern_static_string(kSecretHint), std::move(answer));
-    });
-    if (!got || !got->present) return false;
-    std::string& hint = got->data;
+    std::lock_guard lock(reader_m);
+    if (!reader_ok || own()) return false;
+    Offer& o = current_offer();
+    if (!o.targets || !listed(o, reader.atom(kSecretHint))) return false;
+    SelectionReader::Transfer t = reader.convert(reader.atom(kSecretHint));
+    if (t.outcome != SelectionReader::Outcome::ok) return false;
+    std::string& hint = t.bytes;
     while (!hint.empty() && (hint.back() == '\0' || hint.back() == '\n')) hint.pop_back();
     return hint == "secret";
   }
@@ -189,11 +325,7 @@ struct GtkClipboardFacility final : Clipboard {
 
 void install_clipboard() {
   static GtkClipboardFacility facility;
-  g_signal_connect(
-      system_clipboard(), "owner-change",
-      G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer) { facility.on_owner_change(); }), nullptr);
-  // The server must know we watch the owner before the next change happens.
-  gdk_display_flush(gdk_display_get_default());
+  facility.open_reader();
   set_clipboard(&facility);
 }
 

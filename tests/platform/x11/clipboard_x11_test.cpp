@@ -199,3 +199,104 @@ TEST(X11Clipboard, TextMarkedSecretIsHidden) {
 
 }  // namespace
 }  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// Lets the clipboard facility hear and answer what has come, for `d`.
+void serve_reader_for(std::chrono::milliseconds d) {
+  const auto end = std::chrono::steady_clock::now() + d;
+  while (std::chrono::steady_clock::now() < end) {
+    clipboard().wait_for_change(clipboard().sequence_number(), 20ms);
+    pump_for(5ms);
+  }
+}
+
+TEST(X11Clipboard, OwnersListWhatTheyOfferSoAnAbsentFormatIsKnownAtOnce) {
+  auto before = clipboard().sequence_number();
+  xclip_copy(encode_png(noise_image(8, 8)), "image/png");
+  wait_for_sequence_above(before);
+  EXPECT_EQ(clipboard().offers_text(), false);
+  EXPECT_EQ(clipboard().offers_image(), true);
+  EXPECT_FALSE(clipboard().get_text());
+  before = clipboard().sequence_number();
+  xclip_copy("only a text");
+  wait_for_sequence_above(before);
+  EXPECT_EQ(clipboard().offers_text(), true);
+  EXPECT_EQ(clipboard().offers_image(), false);
+}
+
+TEST(X11Clipboard, AWaitEndsWhenTheOwnerChangesOrWhenWoken) {
+  using Clock = std::chrono::steady_clock;
+  auto seen = clipboard().sequence_number();
+  Child copier({"sh", "-c", "printf 'wakes the watcher' | xclip -selection clipboard -i"});
+  const auto started = Clock::now();
+  while (clipboard().sequence_number() == seen && Clock::now() - started < 30s)
+    clipboard().wait_for_change(seen, 60s);
+  EXPECT_NE(clipboard().sequence_number(), seen);
+  EXPECT_LT(Clock::now() - started, 30s);
+
+  seen = clipboard().sequence_number();
+  std::thread waker([] {
+    std::this_thread::sleep_for(50ms);
+    clipboard().wake();
+  });
+  const auto woken = Clock::now();
+  clipboard().wait_for_change(seen, 60s);
+  waker.join();
+  EXPECT_LT(Clock::now() - woken, 30s);
+}
+
+TEST(X11Clipboard, AnOwnerThatNeverAnswersFailsOnceAndThenAtOnce) {
+  auto before = clipboard().sequence_number();
+  Child owner({helper_path(), "silent-owner"});
+  ASSERT_EQ(owner.wait_line("owned"), "owned");
+  wait_for_sequence_above(before);
+  EXPECT_EQ(clipboard().offers_text(), std::nullopt);  // waits for the owner's silence
+  auto text = clipboard().get_text();
+  EXPECT_FALSE(text);
+  EXPECT_EQ(text.error, "the clipboard owner does not answer");
+  EXPECT_FALSE(clipboard().get_image());
+  EXPECT_FALSE(clipboard().is_hidden());
+}
+
+TEST(X11Clipboard, ALargeTextArrivesWholeInIncrements) {
+  std::string big(24u << 20, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = char('a' + (i / 4096) % 26);
+  auto before = clipboard().sequence_number();
+  xclip_copy(big);
+  wait_for_sequence_above(before);
+  Result<std::string> got = Result<std::string>::fail("not run");
+  std::thread reader([&] { got = clipboard().get_text(); });
+  reader.join();
+  ASSERT_TRUE(got) << got.error;
+  EXPECT_EQ(got->size(), big.size());
+  EXPECT_TRUE(*got == big);
+}
+
+// The owner pauses longer than a read waits: the read gives up, but the
+// transfer is still taken to its end, so the owner is free for the next one.
+TEST(X11Clipboard, ATransferGivenUpIsDrainedSoTheOwnerIsNeverLeftStuck) {
+  constexpr std::size_t kSize = 1 << 20;
+  auto before = clipboard().sequence_number();
+  Child owner({helper_path(), "incr-owner", std::to_string(kSize), "2500"});
+  ASSERT_EQ(owner.wait_line("owned"), "owned");
+  wait_for_sequence_above(before);
+  before = clipboard().sequence_number();
+  EXPECT_FALSE(clipboard().get_text());  // the owner fell silent mid-way
+  std::string sent;
+  for (int i = 0; i < 300 && sent.empty(); ++i) {
+    serve_reader_for(50ms);
+    sent = owner.wait_line("sent", 10ms);
+  }
+  ASSERT_EQ(sent, "sent") << "the owner is still waiting for us";
+  ASSERT_EQ(owner.wait_line("owned"), "owned");  // it took the clipboard again
+  wait_for_sequence_above(before);
+  auto text = clipboard().get_text();
+  ASSERT_TRUE(text) << text.error;
+  ASSERT_EQ(text->size(), kSize);
+  EXPECT_EQ(text->substr(kSize - 10), "6789012345");
+}
+
+}  // namespace
+}  // namespace corvane::testing

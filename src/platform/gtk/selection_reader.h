@@ -1,0 +1,95 @@
+#pragma once
+// Reads the CLIPBOARD selection over an X connection of its own, so a read
+// never depends on the main loop and can run on any thread (one at a time:
+// the caller serialises). It also hears every change of the selection's
+// owner through XFixes, which lets a waiting thread wake at once.
+//
+// A transfer is given up only when the owner stays silent for a while, never
+// while data keeps coming. A transfer given up is still drained in the
+// background, so an owner that answers late is never left waiting for us.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+union _XEvent;
+
+namespace corvane::platform::gtk {
+
+// X11 ids without the X11 headers, whose macros (Status, None, ...) would
+// clash with the program's own names.
+using Window = unsigned long;
+using Atom = unsigned long;
+inline constexpr unsigned long kNone = 0;
+
+// The CLIPBOARD owner as GDK's own connection sees it (main thread).
+Window gdk_clipboard_owner();
+
+class SelectionReader {
+ public:
+  enum class Outcome { ok, refused, silent };
+  struct Transfer {
+    Outcome outcome = Outcome::refused;
+    std::string bytes;
+  };
+
+  // Called for each owner change with the new owner (none when the owner
+  // went away).
+  using OwnerChanged = std::function<void(Window owner)>;
+
+  // Opens the connection; false when there is no display or no XFixes.
+  bool open(OwnerChanged on_change, std::chrono::milliseconds silence_limit);
+
+  // Handles what has arrived, without waiting.
+  void pump();
+  // Waits until `done()` holds, an owner change arrives, `wake_fd` becomes
+  // readable (it is then drained) or `max` has passed.
+  void wait(std::chrono::milliseconds max, int wake_fd, const std::function<bool()>& done);
+
+  Window owner();
+  Atom atom(const char* name);
+  // The targets the owner offers; nothing when it refuses or stays silent
+  // (`silent` tells which).
+  std::optional<std::vector<Atom>> targets(bool& silent);
+  // The selection converted to `target`, INCR transfers included.
+  Transfer convert(Atom target);
+
+ private:
+  struct Request {
+    Atom property = kNone;
+    Atom target = kNone;
+    bool answered = false;
+    Atom answer = kNone;  // the property named in the answer; none = refused
+    bool incr = false;
+    int chunks_ready = 0;
+  };
+
+  void handle(_XEvent& ev);
+  bool wait_until(std::chrono::steady_clock::time_point deadline,
+                  const std::function<bool()>& done);
+  Atom next_property();
+  void give_up(Atom property);
+  // Reads and deletes `property` on our window into `bytes` (appended to it
+  // when `append`); false when it is not there.
+  bool take_property(Atom property, Atom& type, std::string& bytes, bool append = false);
+
+  _XDisplay* dpy_ = nullptr;
+  Window window_ = kNone;
+  int fixes_event_base_ = 0;
+  Atom clipboard_ = kNone, targets_ = kNone, incr_ = kNone;
+  std::vector<Atom> properties_;
+  std::size_t next_property_ = 0;
+  std::set<Atom> abandoned_;  // asked and given up: a late answer is cleared away
+  std::set<Atom> draining_;   // INCR transfers given up: every chunk is taken and dropped
+  Request request_;
+  bool owner_changed_ = false;
+  OwnerChanged on_change_;
+  std::chrono::milliseconds silence_limit_{1500};
+};
+
+}  // namespace corvane::platform::gtk
