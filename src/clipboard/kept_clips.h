@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <sqlite3.h>
 
@@ -15,13 +16,14 @@
 
 namespace corvane::clipboard {
 
-struct NewClip {
-  std::string content;
-  std::string category;
-  // Offered to the paste queue once stored: the content itself (a text
-  // clip), or the text that came with an image.
-  bool queue_content = false;
-  std::optional<std::string> queue_text;
+// A clip the watcher decided to store, viewed in place (only a clip that
+// has to be kept is copied).
+struct ClipToStore {
+  std::string_view content;
+  std::string_view category;
+  // Offered to the paste queue once stored (the text itself, or the text
+  // that came with an image); may be null.
+  const std::string* queue_text = nullptr;
 };
 
 enum class InsertOutcome { stored, kept, failed };
@@ -31,10 +33,10 @@ enum class InsertOutcome { stored, kept, failed };
 // logged; the oldest is dropped, and logged, beyond the bound). Kept clips
 // that go in now are announced here; for `clip` itself the caller announces
 // it with `announce_stored_clip` after its own bookkeeping.
-InsertOutcome insert_or_keep(platform::App& app, sqlite3* conn, NewClip& clip);
+InsertOutcome insert_or_keep(platform::App& app, sqlite3* conn, const ClipToStore& clip);
 
-// Emits `clips-changed` and offers the clip's text to the paste queue.
-void announce_stored_clip(platform::App& app, sqlite3* conn, const NewClip& clip);
+// Emits `clips-changed` and offers `queue_text` (if any) to the paste queue.
+void announce_stored_clip(platform::App& app, sqlite3* conn, const std::string* queue_text);
 
 // Tries the kept clips again, in order (the watcher, once per poll).
 void retry_kept_clips(platform::App& app, const database::DbHandle& db);

@@ -67,8 +67,9 @@ bool held_meanwhile(const Poll& poll) {
   return self_write_flag.load() || paste_in_progress.load();
 }
 
+// Takes the text: a large one is kept as the last seen text without a copy.
 void handle_text(platform::App& app, const database::DbHandle& db, const Poll& poll,
-                 const std::string& text) {
+                 std::string&& text) {
   const std::string written = written_text().get();
   const bool over_window = more_than_repeat_window_since(last_text_event_at().get());
   const bool equals_seen = poll.text_equals_seen;
@@ -91,21 +92,23 @@ void handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
   }
 
   if (held_meanwhile(poll)) return;
-  NewClip clip{text, classify_text(text), true, std::nullopt};
+  const std::string category = classify_text(text);
   std::lock_guard lock(db->lock);
-  const InsertOutcome outcome = insert_or_keep(app, db->conn, clip);
+  const InsertOutcome outcome = insert_or_keep(app, db->conn, {text, category, &text});
   if (outcome == InsertOutcome::failed) {
     record_seen();
     return;
   }
   // A kept clip counts as stored from here on: it goes in at a later poll.
-  last_seen_text().set(text);
+  // The last seen text is set last, when the text is no longer needed; no
+  // other thread reads it while the store lock is held.
   last_seen_image_hash().set(0);
   last_text_event_at().set(platform::clock().monotonic_now());
   store_last_sequence(poll.seq);
   written_text().set({});
   deleted_image_hash().set(std::nullopt);
-  if (outcome == InsertOutcome::stored) announce_stored_clip(app, db->conn, clip);
+  if (outcome == InsertOutcome::stored) announce_stored_clip(app, db->conn, &text);
+  last_seen_text().set(std::move(text));
 }
 
 // `text` is the text that came with the image, if any; it never becomes a clip
@@ -149,9 +152,9 @@ void handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
     return;
   }
   {
-    NewClip clip{std::move(*url), "image", false, text};
     std::lock_guard lock(db->lock);
-    const InsertOutcome outcome = insert_or_keep(app, db->conn, clip);
+    const InsertOutcome outcome =
+        insert_or_keep(app, db->conn, {*url, "image", text ? &*text : nullptr});
     if (outcome == InsertOutcome::failed) {
       record_seen();
     } else {
@@ -162,7 +165,8 @@ void handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
       written_image_hash().set(std::nullopt);
       written_text().set({});
       deleted_image_hash().set(std::nullopt);
-      if (outcome == InsertOutcome::stored) announce_stored_clip(app, db->conn, clip);
+      if (outcome == InsertOutcome::stored)
+        announce_stored_clip(app, db->conn, text ? &*text : nullptr);
     }
   }
   end_of_poll(state, poll.seq);
@@ -241,7 +245,7 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
     end_of_poll(state, poll.seq);
     return;
   }
-  handle_text(app, db, poll, *text);
+  handle_text(app, db, poll, std::move(*text));
   end_of_poll(state, poll.seq);
 }
 
