@@ -53,7 +53,7 @@ export {
 export { read_categories, reload_categories, type Categories } from './categories';
 export { seed_category_colors, seed_category_symbols, seed_defaults, space_symbol } from './seeding';
 export { run_storage_migration } from './migration';
-export { prepare_storage } from './page-start';
+export { prepare_storage, repair_storage } from './page-start';
 export {
 	apply_dashboard_theme,
 	create_theme,

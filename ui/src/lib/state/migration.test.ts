@@ -34,6 +34,33 @@ describe('start-up migration', () => {
 		expect(JSON.parse(localStorage.getItem(K.categoryColors)!)).toMatchObject({ all: '#9aa2ae', pinned: '#ff5b63' });
 		expect(JSON.parse(localStorage.getItem(K.categorySymbols)!)).toMatchObject({ image: 'IMG', code: '{}' });
 	});
+
+	it('repairs every damaged key by its own rule', () => {
+		localStorage.setItem(K.migratedDefaultsV2, 'true');
+		const keys = Object.values(K).filter((k) => k !== K.migratedDefaultsV2);
+		for (const key of keys) localStorage.setItem(key, '{damaged');
+		expect(prepare_storage(() => {})).toBe(true);
+		const left = Object.fromEntries(keys.map((k) => [k, localStorage.getItem(k)]));
+		expect(left).toEqual({
+			[K.theme]: '{damaged', // reads as the page's default
+			[K.categoryLabels]: null,
+			[K.customCategories]: '{damaged', // kept, read as none
+			[K.categoryColors]: expect.stringContaining('"all":"#9aa2ae"'),
+			[K.hiddenCategories]: null,
+			[K.categorySymbols]: expect.stringContaining('"image":"IMG"'),
+			[K.categoryOrder]: null,
+			[K.clipPriorityOrder]: null,
+			[K.customClipTitles]: null,
+			[K.customClipStickers]: null,
+			[K.timerStickerBackup]: null,
+			[K.pausedTimers]: '{damaged', // kept, read as none
+			[K.dashboardTourCompleted]: '{damaged',
+			[K.settingsTourCompleted]: '{damaged',
+			[K.migratedDefaultsV3]: '{damaged',
+			[K.controlDisabled]: '{damaged',
+			[K.universalPaste]: '{damaged'
+		});
+	});
 });
 
 describe('seeding', () => {
