@@ -1,3 +1,3 @@
-#include "lib/run.h"
+#include "app/run.h"
 
-int main(int argc, char** argv) { corvane::lib::process_main(argc, argv); }
+int main(int argc, char** argv) { corvane::app::process_main(argc, argv); }

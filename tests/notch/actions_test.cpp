@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "lib/command_table.h"
-#include "lib/db_state.h"
-#include "lib/paste_queue.h"
+#include "app/command_table.h"
+#include "app/db_state.h"
+#include "clipboard/paste_queue.h"
 #include "notch/actions.h"
 #include "notch/metrics.h"
 #include "notch/notch_fixture.h"
@@ -22,18 +22,18 @@ class NotchCommandsTest : public NotchTest {
  protected:
   void SetUp() override {
     NotchTest::SetUp();
-    platform::manage(std::make_shared<lib::DbState>(lib::DbState{handle}));
-    lib::empty_paste_queue();
+    platform::manage(std::make_shared<app::DbState>(app::DbState{handle}));
+    clipboard::empty_paste_queue();
   }
   void TearDown() override {
     notch_island_flag = true;
-    lib::empty_paste_queue();
+    clipboard::empty_paste_queue();
     platform::clear_managed_state();
     NotchTest::TearDown();
   }
 
   Result<json> call(std::string_view name, json args = json::object()) {
-    const lib::CommandSpec* spec = lib::find_command(name);
+    const app::CommandSpec* spec = app::find_command(name);
     if (!spec) return Result<json>::fail("no command " + std::string(name));
     platform::CommandCall c;
     c.window = "main";
@@ -52,16 +52,16 @@ class NotchCommandsTest : public NotchTest {
 TEST_F(NotchCommandsTest, EveryCommandRunsWhereItShould) {
   struct Case {
     const char* name;
-    lib::CommandRuns runs;
+    app::CommandRuns runs;
   };
-  using enum lib::CommandRuns;
+  using enum app::CommandRuns;
   for (const Case& c :
        {Case{"get_notch_snapshot", Async}, Case{"get_notch_timers", Async},
         Case{"get_notch_queue", Ui}, Case{"get_notch_thumb", Async}, Case{"notch_open", Ui},
         Case{"notch_copy_clip", Async}, Case{"set_notch_island", Ui}, Case{"get_notch_island", Ui},
         Case{"get_notch_metrics", Ui}, Case{"notch_restore_focus", Ui}}) {
     SCOPED_TRACE(c.name);
-    const lib::CommandSpec* spec = lib::find_command(c.name);
+    const app::CommandSpec* spec = app::find_command(c.name);
     ASSERT_NE(spec, nullptr);
     EXPECT_EQ(spec->runs, c.runs);
   }
@@ -103,7 +103,7 @@ TEST_F(NotchCommandsTest, MetricsAreAbsentAndRestoringFocusDoesNothing) {
 }
 
 TEST_F(NotchCommandsTest, QueueViewOfThePasteQueue) {
-  for (int i = 0; i < 10; ++i) lib::push_paste_queue("  queued " + std::to_string(i));
+  for (int i = 0; i < 10; ++i) clipboard::push_paste_queue("  queued " + std::to_string(i));
   auto r = call("get_notch_queue");
   ASSERT_TRUE(r);
   EXPECT_EQ((*r)["len"], 10);

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "app/clip_history.h"
 #include "clipboard/base64.h"
 #include "clipboard/data_url.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/test_images.h"
-#include "lib/clip_history.h"
 #include "notch/notch_fixture.h"
 #include "notch/thumbnails.h"
 
@@ -171,11 +171,11 @@ TEST_F(ThumbnailTest, ADeletedClipOrAClearedHistoryIsNoLongerServed) {
   ASSERT_TRUE(get_notch_thumb(handle, a));
   ASSERT_TRUE(get_notch_thumb(handle, b));
 
-  ASSERT_TRUE(lib::delete_clip(app, handle, a));
+  ASSERT_TRUE(app::delete_clip(app, handle, a));
   EXPECT_FALSE(get_notch_thumb(handle, a));
   EXPECT_TRUE(get_notch_thumb(handle, b));
 
-  ASSERT_TRUE(lib::clear_all_clips(app, handle));
+  ASSERT_TRUE(app::clear_all_clips(app, handle));
   EXPECT_FALSE(get_notch_thumb(handle, b));
 }
 

@@ -1,0 +1,73 @@
+#include "clipboard/paste_queue.h"
+
+#include <deque>
+#include <mutex>
+
+#include "clipboard/data_url.h"
+#include "clipboard/file_names.h"
+#include "database/settings.h"
+
+namespace corvane::clipboard {
+namespace {
+
+struct PasteQueue {
+  std::mutex lock;
+  std::deque<std::string> texts;
+};
+
+PasteQueue& paste_queue() {
+  static PasteQueue q;
+  return q;
+}
+
+}  // namespace
+
+void push_paste_queue(const std::string& text) {
+  auto& q = paste_queue();
+  std::lock_guard lock(q.lock);
+  q.texts.push_back(text);
+}
+
+void push_front_paste_queue(std::string text) {
+  auto& q = paste_queue();
+  std::lock_guard lock(q.lock);
+  q.texts.push_front(std::move(text));
+}
+
+std::optional<std::string> pop_paste_queue() {
+  auto& q = paste_queue();
+  std::lock_guard lock(q.lock);
+  if (q.texts.empty()) return std::nullopt;
+  std::string front = std::move(q.texts.front());
+  q.texts.pop_front();
+  return front;
+}
+
+void empty_paste_queue() {
+  auto& q = paste_queue();
+  std::lock_guard lock(q.lock);
+  q.texts.clear();
+}
+
+void queue_copied_text(sqlite3* conn, platform::App& app, const std::string& text) {
+  if (clipboard::is_image_file_name(text)) return;
+  if (clipboard::is_image_data_url(text)) return;
+  if (!database::db_setting_is_true(conn, "universal_paste")) return;
+  push_paste_queue(text);
+  app.emit("queue-updated", nullptr);
+}
+
+std::vector<std::string> get_queue_items() {
+  auto& q = paste_queue();
+  std::lock_guard lock(q.lock);
+  return {q.texts.begin(), q.texts.end()};
+}
+
+void clear_queue(platform::App& app) {
+  auto& q = paste_queue();
+  std::lock_guard lock(q.lock);
+  q.texts.clear();
+  app.emit("queue-updated", nullptr);
+}
+
+}  // namespace corvane::clipboard

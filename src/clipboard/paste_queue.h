@@ -1,0 +1,33 @@
+#pragma once
+// The Universal Paste Queue: copied texts waiting to be pasted one by one,
+// oldest first. Memory only; empty at every start.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
+
+#include "platform/app.h"
+
+namespace corvane::clipboard {
+
+// Appends a copy of `text` at the back.
+void push_paste_queue(const std::string& text);
+// Puts `text` back at the front (a paste that could not write the clipboard).
+void push_front_paste_queue(std::string text);
+// Removes and answers the front text; none when the queue is empty.
+std::optional<std::string> pop_paste_queue();
+// Removes every entry without telling the pages.
+void empty_paste_queue();
+
+// The clipboard watcher's hook, called with the store lock held on `conn`:
+// queues `text` as captured when the queue is switched on, unless it is an
+// image file name or an image data URL.
+void queue_copied_text(sqlite3* conn, platform::App& app, const std::string& text);
+
+// Commands.
+std::vector<std::string> get_queue_items();
+void clear_queue(platform::App& app);
+
+}  // namespace corvane::clipboard

@@ -1,0 +1,131 @@
+#include "clipboard/paste_worker.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "clipboard/paste_queue.h"
+#include "clipboard/watcher_memory.h"
+#include "platform/clipboard.h"
+#include "platform/clock.h"
+#include "platform/detached_thread.h"
+#include "platform/synthetic_keys.h"
+
+namespace corvane::clipboard {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr std::int64_t kPressDebounceMs = 90;
+constexpr int kWriteAttempts = 5;
+
+std::atomic<std::uint64_t> paste_next_last_ms{0};
+
+// Held by a paste step from start to end.
+std::mutex paste_lock;
+
+struct PasteSender {
+  std::mutex lock;
+  std::shared_ptr<PasteChannel> channel;
+};
+
+std::shared_ptr<PasteChannel> init_paste_worker() {
+  auto channel = std::make_shared<PasteChannel>();
+  if (!platform::start_detached([channel] { paste_worker_thread(*channel); })) channel->close();
+  return channel;
+}
+
+PasteSender& paste_sender() {
+  static PasteSender sender{{}, init_paste_worker()};
+  return sender;
+}
+
+bool write_with_retries(const std::string& text) {
+  for (int i = 0; i < kWriteAttempts; ++i) {
+    if (platform::clipboard().set_text(text)) return true;
+    platform::clock().sleep_for(milliseconds((i + 1) * 20));
+  }
+  return false;
+}
+
+}  // namespace
+
+bool PasteChannel::send(platform::App* app) {
+  {
+    std::lock_guard l(lock);
+    if (closed) return false;
+    requests.push_back(app);
+  }
+  ready.notify_one();
+  return true;
+}
+
+platform::App* PasteChannel::receive() {
+  std::unique_lock l(lock);
+  ready.wait(l, [this] { return closed || !requests.empty(); });
+  if (requests.empty()) return nullptr;
+  platform::App* app = requests.front();
+  requests.pop_front();
+  return app;
+}
+
+bool PasteChannel::has_waiting() {
+  std::lock_guard l(lock);
+  return !requests.empty();
+}
+
+void PasteChannel::close() {
+  {
+    std::lock_guard l(lock);
+    closed = true;
+  }
+  ready.notify_all();
+}
+
+bool request_paste_next(platform::App& app) {
+  auto now = static_cast<std::uint64_t>(platform::unix_millis_now());
+  std::uint64_t old = paste_next_last_ms.exchange(now);
+  std::int64_t elapsed = now > old ? static_cast<std::int64_t>(now - old) : 0;
+  if (elapsed < kPressDebounceMs) return false;
+  auto& sender = paste_sender();
+  std::lock_guard lock(sender.lock);
+  return sender.channel->send(&app);
+}
+
+void paste_worker_thread(PasteChannel& channel) {
+  while (platform::App* app = channel.receive()) paste_next_in_queue(*app, &channel);
+}
+
+void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
+  std::optional<std::string> text = pop_paste_queue();
+  if (!text) {
+    clipboard::paste_in_progress.store(false);  // may be left set by the step before
+    app.emit("queue-empty", nullptr);
+    return;
+  }
+  auto end_step = [channel] {
+    if (!channel || !channel->has_waiting()) clipboard::paste_in_progress.store(false);
+  };
+  std::lock_guard step(paste_lock);
+  clipboard::paste_in_progress.store(true);
+  clipboard::written_text().set(*text);
+
+  auto& clock = platform::clock();
+  if (write_with_retries(*text)) {
+    app.emit("queue-updated", nullptr);
+    clock.sleep_for(milliseconds(100));
+    (void)platform::synthetic_keys().send(platform::release_modifiers_batch());
+    clock.sleep_for(milliseconds(50));
+    (void)platform::synthetic_keys().send(platform::paste_chord_batch());
+    clock.sleep_for(milliseconds(150));
+    end_step();
+    return;
+  }
+  std::fputs("Failed to set clipboard after 5 attempts\n", stderr);
+  push_front_paste_queue(std::move(*text));
+  end_step();
+  app.emit("queue-updated", nullptr);
+}
+
+}  // namespace corvane::clipboard

@@ -1,0 +1,18 @@
+#pragma once
+// Short-lived helper threads (popup re-send, popup watchdog) and the paste
+// worker are started through here, so tests can run them inline under a
+// scripted clock instead of racing real threads.
+
+#include <functional>
+
+namespace corvane::platform {
+
+using ThreadStarter = std::function<bool(std::function<void()>)>;
+
+// Starts `fn` on a new detached thread; false when no thread could be made.
+bool start_detached(std::function<void()> fn);
+
+// Replaces how threads are started (nullptr: real detached threads again).
+void set_thread_starter(ThreadStarter starter);
+
+}  // namespace corvane::platform

@@ -1,0 +1,144 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "windows/tray_events.h"
+#include "windows/window_events.h"
+#include "windows/windows_fixture.h"
+
+namespace corvane::windows {
+namespace {
+
+using platform::fake::make_monitor;
+using ::testing::ElementsAre;
+
+class EventsTest : public testing::WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    for (const char* label : {"main", "popup", "control", "settings"}) {
+      windows[label] = add_window(label);
+      windows[label]->visible = true;
+      windows[label]->monitors = {make_monitor(0, 0, 1920, 1080)};
+    }
+    platform::add_window_event_handler(handle_window_event);
+  }
+  void TearDown() override {
+    platform::clear_window_event_handlers();
+    WindowsTest::TearDown();
+  }
+
+  void tray(platform::TrayEventKind kind, platform::MouseButton button,
+            platform::ButtonState state = platform::ButtonState::Released) {
+    platform::TrayEvent e;
+    e.kind = kind;
+    e.button = button;
+    e.state = state;
+    e.position = {1710, 1060};
+    e.icon_rect = {1700, 1048, 24, 24};
+    handle_tray_event(app, e);
+  }
+
+  std::map<std::string, std::shared_ptr<platform::fake::FakeWindow>> windows;
+};
+
+TEST_F(EventsTest, ClosingEachWindow) {
+  struct Case {
+    const char* label;
+    bool closed;
+    bool visible_after;
+    std::optional<int> exit_code;
+    std::vector<std::string> events;
+  };
+  for (const Case& c : {Case{"main", false, false, std::nullopt, {}},
+                        Case{"settings", false, false, std::nullopt, {}},
+                        Case{"popup", false, false, std::nullopt, {"popup-close"}},
+                        Case{"control", false, true, 0, {}}}) {
+    app.emitted.clear();
+    auto& w = windows[c.label];
+    ASSERT_TRUE(w->close());
+    EXPECT_EQ(w->closed, c.closed) << c.label;
+    EXPECT_EQ(w->visible, c.visible_after) << c.label;
+    EXPECT_EQ(app.exit_code, c.exit_code) << c.label;
+    EXPECT_EQ(event_names(), c.events) << c.label;
+  }
+  EXPECT_TRUE(windows["popup"]->ignore_cursor);
+  auto other = add_window("notch");
+  ASSERT_TRUE(other->close());
+  EXPECT_TRUE(other->closed);  // any other label closes
+}
+
+TEST_F(EventsTest, EachFocusLossOfThePopupStartsOneWatchdog) {
+  platform::WindowEvent lost;
+  lost.kind = platform::WindowEventKind::Focused;
+  lost.focused = false;
+  handle_window_event(*windows["popup"], lost);
+  handle_window_event(*windows["popup"], lost);
+  handle_window_event(*windows["main"], lost);
+  platform::WindowEvent gained = lost;
+  gained.focused = true;
+  handle_window_event(*windows["popup"], gained);
+  EXPECT_EQ(threads.size(), 2u);
+}
+
+TEST_F(EventsTest, ClickTogglesTheControlPanelWithLeftOrRight) {
+  auto& control = windows["control"];
+  control->visible = false;
+  tray(platform::TrayEventKind::Click, platform::MouseButton::Left, platform::ButtonState::Pressed);
+  EXPECT_FALSE(control->visible);
+  tray(platform::TrayEventKind::Click, platform::MouseButton::Left);
+  EXPECT_TRUE(control->visible);
+  EXPECT_EQ(control->position.y, 680);
+  tray(platform::TrayEventKind::Click, platform::MouseButton::Right);
+  EXPECT_FALSE(control->visible);
+  tray(platform::TrayEventKind::Click, platform::MouseButton::Right);
+  EXPECT_TRUE(control->visible);
+  tray(platform::TrayEventKind::Click, platform::MouseButton::Middle);
+  EXPECT_TRUE(control->visible);
+}
+
+TEST_F(EventsTest, DoubleClickOpensTheDashboard) {
+  auto& main = windows["main"];
+  main->visible = false;
+  tray(platform::TrayEventKind::DoubleClick, platform::MouseButton::Right);
+  tray(platform::TrayEventKind::DoubleClick, platform::MouseButton::Middle);
+  EXPECT_FALSE(main->visible);
+  tray(platform::TrayEventKind::DoubleClick, platform::MouseButton::Left);
+  EXPECT_TRUE(main->visible);
+  EXPECT_TRUE(main->focused);
+  EXPECT_FALSE(windows["control"]->visible);
+}
+
+TEST_F(EventsTest, TheReleaseEndingADoubleClickLeavesThePanelClosed) {
+  using platform::ButtonState;
+  using platform::MouseButton;
+  using platform::TrayEventKind;
+  auto& control = windows["control"];
+  control->visible = false;
+  windows["main"]->visible = false;
+  // As the icon reports a double click: press, release, press, double, release.
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Pressed);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Released);
+  EXPECT_TRUE(control->visible);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Pressed);
+  tray(TrayEventKind::DoubleClick, MouseButton::Left, ButtonState::Pressed);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Released);
+  EXPECT_FALSE(control->visible);
+  EXPECT_TRUE(windows["main"]->visible);
+  // A tray that reports the double click without a release after it: the
+  // next click works as usual.
+  tray(TrayEventKind::DoubleClick, MouseButton::Left, ButtonState::Released);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Pressed);
+  tray(TrayEventKind::Click, MouseButton::Left, ButtonState::Released);
+  EXPECT_TRUE(control->visible);
+}
+
+TEST_F(EventsTest, PointerMovesDoNothing) {
+  for (auto kind : {platform::TrayEventKind::Enter, platform::TrayEventKind::Move,
+                    platform::TrayEventKind::Leave})
+    tray(kind, platform::MouseButton::Left);
+  EXPECT_TRUE(windows["control"]->calls.empty());
+  EXPECT_TRUE(app.emitted.empty());
+}
+
+}  // namespace
+}  // namespace corvane::windows
