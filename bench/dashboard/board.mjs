@@ -11,12 +11,12 @@
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
-import { By } from 'selenium-webdriver';
 import { descendants, handlesByLabel, startProgram } from '../../tests/e2e/harness.js';
 import { encodePng, storeFile, waitFor, waitForSetup } from '../../tests/e2e/capture_helpers.js';
 
 const runs = Number(process.argv[2] ?? 10);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const progress = (what) => process.stderr.write(`${new Date().toISOString().slice(11, 19)} ${what}\n`);
 
 const stats = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -66,7 +66,7 @@ const AFTER_CONDITION = `
   const cond = new Function('return (' + arguments[0] + ')');
   const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
   (async () => {
-    const end = performance.now() + 30000;
+    const end = performance.now() + 50000;
     while (!cond()) { if (performance.now() > end) return done(-1); await frame(); }
     await frame(); await frame();
     done(performance.now());
@@ -98,6 +98,9 @@ const s = program.session;
 try {
   const handles = await handlesByLabel(s);
   await s.switchTo().window(handles.main);
+  await s.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
+  // A user who has finished the onboarding tour.
+  await s.executeScript("localStorage.setItem('corvane.v2_dashboard_tour_completed', 'true')");
   const file = storeFile(program.env);
   await waitForSetup(file);
   const tree = descendants(process.pid);
@@ -105,12 +108,14 @@ try {
   const web = tree.find((p) => /WebKitWebProces/.test(p.comm));
   const out = { machine: { cpus: (await import('node:os')).cpus().length, load: (await import('node:os')).loadavg() } };
 
+  progress('cold start');
   // Cold start: from the program's process start to the first painted board
   // (an empty store paints its empty state).
   const painted = await s.executeAsyncScript(AFTER_CONDITION, `document.querySelector('.cards-shell')`);
   const paintedEpoch = (await s.executeScript('return performance.timeOrigin')) / 1000 + painted / 1000;
   out.cold_start_ms = main ? Math.round((paintedEpoch - startSeconds(main.pid)) * 1000) : null;
 
+  progress('navigation');
   // Navigation to 48 painted cards with 2,000 clips stored.
   seedTexts(file, 2000);
   const nav = [];
@@ -121,6 +126,7 @@ try {
   }
   out.navigation_48_cards_ms = stats(nav);
 
+  progress('keystrokes');
   // Keystroke to filtered board over the same 2,000 clips.
   const keys = [];
   const queries = ['l', 'lo', 'lor', 'lorem', 'clip 1', 'clip 19', 'dolor', 'zzz'];
@@ -147,6 +153,7 @@ try {
   out.keystroke_filter_ms = stats(keys);
   await s.executeScript(`const i = document.querySelector('input[placeholder="Search clips"]'); i.value = ''; i.dispatchEvent(new Event('input', { bubbles: true }));`);
 
+  progress('memory');
   // 10,000 stored, 2,000 listed (50 of them ~1 MB images), all shown, scrolled
   // to the end and back: the web process's PSS.
   seedTexts(file, 1950, 8000);
@@ -155,7 +162,7 @@ try {
   await s.executeAsyncScript(AFTER_CONDITION, CARDS_48);
   const images_before = await s.executeScript('return document.querySelectorAll(".card-board img").length');
   for (;;) {
-    const more = await s.findElements(By.css('.load-more-clips'));
+    const more = await s.findElements({ css: '.load-more-clips' });
     if (more.length === 0) break;
     await s.executeScript('arguments[0].click()', more[0]);
     await sleep(30);
@@ -175,6 +182,7 @@ try {
   out.pss_2000_cards_mb = web ? Math.round(pssKiB(web.pid) / 1024) : null;
   out.images_loaded_at_top = images_before;
 
+  progress('islands');
   // Ten running islands, 30 s: CPU of the web and main processes.
   seedTexts(file, 10);
   sqlite(file, `UPDATE clips SET expires_at = strftime('%s', 'now') + 3600;`);
