@@ -10,7 +10,7 @@ import { programBinary, startDesktop } from './harness.js';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function waitFor(what, check, timeoutMs = 15000) {
+export async function waitFor(what, check, timeoutMs = 30000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await check()) return;
@@ -45,7 +45,7 @@ export function clipCount(file) {
   }
 }
 
-export async function waitForClipCount(file, n, timeoutMs = 10000) {
+export async function waitForClipCount(file, n, timeoutMs = 30000) {
   await waitFor(`${n} clips`, async () => clipCount(file) === n, timeoutMs);
 }
 

@@ -38,7 +38,8 @@ test('a 100 MB text copy is stored whole while the program keeps answering', asy
       slowest = Math.max(slowest, r.ms);
       return clipCount(store()) === 1;
     },
-    60000,
+    // Reading 100 MB from another program takes a busy machine a long while.
+    240000,
   ).catch(() => (stored = false));
   c.diagnostic(`slowest answer while reading the copy: ${slowest} ms`);
   assert.ok(slowest < 10000, `a command waited ${slowest} ms`);

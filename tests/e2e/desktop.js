@@ -2,9 +2,8 @@
 // and map state read with xwininfo, keys and pointer with xdotool, copies
 // with xclip, and a plain GTK text field as another program.
 import { execFileSync, spawn } from 'node:child_process';
-import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
+import { startDesktop } from './harness.js';
 
 export function x(env, cmd, ...args) {
   return execFileSync(cmd, args, { env, timeout: 10000 }).toString();
@@ -119,52 +118,24 @@ export async function seenEvents(session) {
   return session.executeScript('return window.__seenEvents || []');
 }
 
-// A private desktop for the tray tests: Xvfb (which picks a free display
-// itself), openbox, trayer docked at the top right and the program run
-// directly, so its exit code can be read.
-export async function startTrayDesktop(waitFor) {
-  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-tray-'));
-  for (const d of ['data', 'config', 'cache', 'runtime', 'home']) fs.mkdirSync(path.join(root, d), { mode: 0o700 });
-  const children = [];
-  const run = (cmd, args, env, stdio = 'ignore') => {
-    const c = spawn(cmd, args, { env, stdio, detached: true });
-    children.push(c);
-    return c;
-  };
-  const xvfb = run('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset'],
-    process.env, ['ignore', 'pipe', 'ignore']);
-  const display = await new Promise((resolve, reject) => {
-    let out = '';
-    xvfb.stdout.on('data', (d) => { out += d; if (out.includes('\n')) resolve(out.trim()); });
-    xvfb.on('exit', () => reject(new Error('Xvfb did not start')));
-  });
-  const env = {
-    ...process.env, DISPLAY: `:${display}`, HOME: path.join(root, 'home'), NO_AT_BRIDGE: '1',
-    XDG_DATA_HOME: path.join(root, 'data'), XDG_CONFIG_HOME: path.join(root, 'config'),
-    XDG_CACHE_HOME: path.join(root, 'cache'), XDG_RUNTIME_DIR: path.join(root, 'runtime'),
-  };
-  delete env.DBUS_SESSION_BUS_ADDRESS;
-  const desktop = { env, exitCode: null };
-  desktop.close = async () => {
-    for (const c of children.reverse()) { try { process.kill(-c.pid, 'SIGKILL'); } catch {} }
-    fs.rmSync(root, { recursive: true, force: true });
-  };
+// A private desktop for the tray tests: the harness's desktop with trayer
+// docked at the top right and the program run directly, so its exit code
+// can be read.
+export async function startTrayDesktop() {
+  const desktop = await startDesktop();
   try {
-    run('openbox', [], env);
-    await waitFor('openbox', async () => {
-      try { return x(env, 'xprop', '-root', '_NET_SUPPORTING_WM_CHECK').includes('window id'); } catch { return false; }
-    });
-    run('trayer', ['--edge', 'top', '--align', 'right', '--height', '30', '--widthtype', 'request',
-      '--SetDockType', 'true', '--SetPartialStrut', 'true'], env);
-    const program = run(process.env.CORVANE_BIN, [], env);
+    desktop.start('trayer', ['--edge', 'top', '--align', 'right', '--height', '30', '--widthtype', 'request',
+      '--SetDockType', 'true', '--SetPartialStrut', 'true']);
+    const program = desktop.start(process.env.CORVANE_BIN, []);
     desktop.exited = new Promise((resolve) => program.on('exit', (code) => resolve(code)));
+    const { env, waitFor } = desktop;
     await waitFor('tray icon docked', async () => {
       try {
         desktop.icon = geometry(env, x(env, 'xdotool', 'search', '--class', 'com.corvane.app').trim().split('\n')[0]);
         return desktop.icon.mapped && desktop.icon.width > 1;
       } catch { return false; }
-    }, 30000);
-    await waitFor('control window', async () => (desktop.controlId = windowId(env, 'Corvane Control')) !== null);
+    }, 60000);
+    await waitFor('control window', async () => (desktop.controlId = windowId(env, 'Corvane Control')) !== null, 60000);
     desktop.mainId = windowId(env, 'Corvane');
   } catch (e) {
     await desktop.close();

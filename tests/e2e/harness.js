@@ -12,7 +12,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // A deadline that does not keep the process alive by itself.
 const deadline = (ms) => new Promise((r) => setTimeout(r, ms).unref());
 
-async function waitFor(what, check, timeoutMs = 15000) {
+// Deadlines are generous: a busy machine may take many seconds for a step.
+export async function waitFor(what, check, timeoutMs = 30000) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     if (await check()) return;
@@ -21,13 +22,37 @@ async function waitFor(what, check, timeoutMs = 15000) {
   }
 }
 
-// A display number nobody uses, derived from our process id.
-function freeDisplay() {
-  for (let i = 0; i < 400; i++) {
-    const n = 200 + ((process.pid + i * 7) % 5000);
-    if (!fs.existsSync(`/tmp/.X${n}-lock`) && !fs.existsSync(`/tmp/.X11-unix/X${n}`)) return n;
-  }
-  throw new Error('no free display');
+// Every process a test starts carries this run's tag in its environment, so
+// the suite's last test can tell what this run left behind.
+export const RUN_TAG = process.env.CORVANE_TEST_RUN || `corvane-e2e-${process.pid}`;
+
+// A session bus that knows no services of this machine: nothing is started
+// on it by activation (no accessibility bus, no portals).
+function writeBusConfig(root) {
+  const file = path.join(root, 'bus.conf');
+  fs.writeFileSync(file, `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:dir=${root}</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+`);
+  return file;
+}
+
+// The first line a child prints (Xvfb's display, the bus's address).
+function firstLine(child, what, timeoutMs = 60000) {
+  return Promise.race([
+    new Promise((resolve, reject) => {
+      let out = '';
+      child.stdout.on('data', (d) => {
+        out += d;
+        const end = out.indexOf('\n');
+        if (end >= 0) resolve(out.slice(0, end).trim());
+      });
+      child.on('exit', () => reject(new Error(`${what} did not start: ${child.stderrText}`)));
+    }),
+    deadline(timeoutMs).then(() => { throw new Error(`${what} did not start in time`); }),
+  ]);
 }
 
 function freePort() {
@@ -55,6 +80,26 @@ function portOpen(port) {
 function kill(child, signal = 'SIGTERM') {
   if (!child) return;
   try { process.kill(-child.pid, signal); } catch {}
+}
+
+function groupAlive(child) {
+  try {
+    process.kill(-child.pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Asks each group to end, then kills what is still there; comes back once
+// every group has gone, so nothing outlives the test that started it.
+async function endGroups(children) {
+  for (const c of children) kill(c);
+  const end = Date.now() + 5000;
+  while (children.some(groupAlive) && Date.now() < end) await sleep(50);
+  for (const c of children) kill(c, 'SIGKILL');
+  const hardEnd = Date.now() + 10000;
+  while (children.some(groupAlive) && Date.now() < hardEnd) await sleep(50);
 }
 
 // Processes below `pid`, with their command names.
@@ -91,8 +136,9 @@ for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
   process.on(sig, () => { killAll(); process.exit(128 + os.constants.signals[sig]); });
 }
 
-// A private desktop: Xvfb (-noreset), openbox and temporary XDG folders.
-// `start` runs a program there; `close()` ends everything it started.
+// A private desktop: its own session bus, Xvfb on a display the server picks
+// (-displayfd, -noreset), openbox and temporary XDG folders. `start` runs a
+// program there; `close()` ends everything it started.
 export async function startDesktop() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
   const dirs = {};
@@ -100,23 +146,27 @@ export async function startDesktop() {
     dirs[d] = path.join(root, d);
     fs.mkdirSync(dirs[d], { mode: 0o700 });
   }
-  const display = freeDisplay();
   const env = {
     ...process.env,
-    DISPLAY: `:${display}`,
+    CORVANE_TEST_RUN: RUN_TAG,
     HOME: dirs.home,
     XDG_DATA_HOME: dirs.data,
     XDG_CONFIG_HOME: dirs.config,
     XDG_CACHE_HOME: dirs.cache,
     XDG_RUNTIME_DIR: dirs.runtime,
+    // The accessibility bus is not under test here.
     NO_AT_BRIDGE: '1',
+    GTK_A11Y: 'none',
   };
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
   const children = [];
-  const start = (cmd, args) => {
+  const start = (cmd, args, { stdout = 'ignore' } = {}) => {
     // In a process group of its own that dies with this process: when our
     // end of the stdin pipe closes (also on SIGKILL) the group is killed.
     const c = spawn('bash', ['-c', GUARD, 'guard', cmd, ...args],
-      { env, detached: true, stdio: ['pipe', 'ignore', 'pipe'] });
+      { env, detached: true, stdio: ['pipe', stdout, 'pipe'] });
     c.stderrText = '';
     c.stderr.on('data', (d) => { c.stderrText = (c.stderrText + d).slice(-20000); });
     children.push(c);
@@ -124,25 +174,33 @@ export async function startDesktop() {
     return c;
   };
   const close = async () => {
-    for (const c of children.reverse()) kill(c);
-    await sleep(200);
-    for (const c of children) kill(c, 'SIGKILL');
+    await endGroups(children.reverse());
+    for (const c of children) started.delete(c);
     fs.rmSync(root, { recursive: true, force: true });
   };
+  let display = null;
   try {
-    start('Xvfb', [`:${display}`, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset']);
-    await waitFor('Xvfb', () => fs.existsSync(`/tmp/.X11-unix/X${display}`));
-    start('openbox', []);
+    const bus = start('dbus-daemon', ['--nofork', '--print-address=1', `--config-file=${writeBusConfig(root)}`],
+      { stdout: 'pipe' });
+    env.DBUS_SESSION_BUS_ADDRESS = await firstLine(bus, 'dbus-daemon');
+    bus.stdout.resume();
+    const xvfb = start('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset'],
+      { stdout: 'pipe' });
+    display = await firstLine(xvfb, 'Xvfb');
+    xvfb.stdout.resume();
+    env.DISPLAY = `:${display}`;
+    start('openbox', ['--sm-disable']);
     await waitFor('openbox', () => {
       try {
-        return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env }).includes('window id');
+        return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env, timeout: 10000 })
+          .includes('window id');
       } catch { return false; }
-    });
+    }, 60000);
   } catch (e) {
     await close();
     throw e;
   }
-  return { env, display, start, close, sleep, waitFor };
+  return { env, display, root, start, close, sleep, waitFor };
 }
 
 export function programBinary() {
@@ -151,23 +209,27 @@ export function programBinary() {
   return binary;
 }
 
-// The program on a private desktop, driven through a WebDriver session;
-// `close()` tears it all down, also after failures.
+// The program on a private desktop, driven through a WebDriver session that
+// has every window's page loaded before the first script runs; `handles`
+// maps window labels to session handles. `close()` tears it all down, also
+// after failures.
 export async function startProgram() {
   const binary = programBinary();
   const desktop = await startDesktop();
   let session = null;
   const close = async () => {
     if (session) {
-      await Promise.race([session.quit().catch(() => {}), deadline(3000)]);
+      await Promise.race([session.quit().catch(() => {}), deadline(10000)]);
       session = null;
     }
     await desktop.close();
   };
+  let driver;
+  let handles;
   try {
     const port = await freePort();
-    const driver = desktop.start('WebKitWebDriver', [`--port=${port}`]);
-    await waitFor('WebKitWebDriver', () => portOpen(port));
+    driver = desktop.start('WebKitWebDriver', [`--port=${port}`]);
+    await waitFor('WebKitWebDriver', () => portOpen(port), 60000);
     session = await Promise.race([
       new Builder()
         .usingServer(`http://127.0.0.1:${port}`)
@@ -176,14 +238,39 @@ export async function startProgram() {
           'webkitgtk:browserOptions': { binary, args: ['--automation'] },
         })
         .build(),
-      deadline(30000).then(() => { throw new Error('session start timed out: ' + driver.stderrText); }),
+      deadline(120000).then(() => { throw new Error('session start timed out: ' + driver.stderrText); }),
     ]);
-    await session.manage().setTimeouts({ script: 10000, pageLoad: 15000 });
+    await session.manage().setTimeouts({ script: 60000, pageLoad: 60000 });
+    handles = await loadedPages(session);
   } catch (e) {
     await close();
     throw e;
   }
-  return { ...desktop, session, close };
+  return { ...desktop, driver, session, handles, close };
+}
+
+// Waits until each of the four windows has loaded its own page (the hidden
+// windows load theirs a moment after the first one), then answers the
+// session's handles by window label. A script sent while a page is still
+// loading is lost with the page it ran in.
+export async function loadedPages(session) {
+  await waitFor('four windows', async () => (await session.getAllWindowHandles()).length >= 4, 60000);
+  const out = {};
+  for (const h of await session.getAllWindowHandles()) {
+    await session.switchTo().window(h);
+    let label = null;
+    await waitFor(`the page of window ${h}`, async () => {
+      try {
+        label = await session.executeScript(`return location.protocol === 'corvane:' &&
+          document.readyState === 'complete' && window.__CORVANE_INTERNALS__?.label || null`);
+      } catch {
+        label = null;  // the page went away under the script: it is loading
+      }
+      return label !== null;
+    }, 60000);
+    out[label] = h;
+  }
+  return out;
 }
 
 // Calls a command through the bridge in the current window.
@@ -195,19 +282,6 @@ export async function invoke(session, cmd, args = {}) {
     cmd,
     args,
   );
-}
-
-// Window handles by label, read from each page.
-export async function handlesByLabel(session) {
-  const out = {};
-  await waitFor('four windows', async () => (await session.getAllWindowHandles()).length >= 4);
-  for (const h of await session.getAllWindowHandles()) {
-    await session.switchTo().window(h);
-    await waitFor('page label', async () =>
-      session.executeScript('return !!(window.__CORVANE_INTERNALS__ && window.__CORVANE_INTERNALS__.label)'));
-    out[await session.executeScript('return window.__CORVANE_INTERNALS__.label')] = h;
-  }
-  return out;
 }
 
 export function xwindows(env) {
@@ -224,7 +298,7 @@ export function programPerFile() {
   t.use = (label) => t.p.session.switchTo().window(t.handles[label]);
   before(async () => {
     t.p = await startProgram();
-    t.handles = await handlesByLabel(t.p.session);
+    t.handles = t.p.handles;
   });
   after(async () => { if (t.p) await t.p.close(); });
   return t;

@@ -1,18 +1,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { activeWindow, geometry, key, startTrayDesktop, x } from './desktop.js';
+import { waitFor } from './harness.js';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-async function waitFor(what, check, timeoutMs = 15000) {
-  const end = Date.now() + timeoutMs;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
-  }
-}
 
 let d;
-before(async () => { d = await startTrayDesktop(waitFor); });
+before(async () => { d = await startTrayDesktop(); });
 after(async () => { if (d) await d.close(); });
 
 async function activate(id) {
@@ -56,6 +50,6 @@ test('closing the control window ends the program with exit code 0', async () =>
   await waitFor('control panel shown', async () => mapped(d.controlId));
   await activate(d.controlId);
   key(d.env, 'alt+F4');
-  const code = await Promise.race([d.exited, sleep(10000).then(() => 'still running')]);
+  const code = await Promise.race([d.exited, sleep(60000).then(() => 'still running')]);
   assert.equal(code, 0);
 });

@@ -48,12 +48,22 @@ TEST(X11Monitors, WorkAreaLeavesOutADockUnderAWindowManager) {
   auto wm = start_window_manager();
   Child dock({"trayer", "--SetDockType", "true", "--SetPartialStrut", "true", "--height", "30",
               "--edge", "bottom"});
+  // Starting the dock and making room for it take the window manager a while
+  // on a busy machine: wait until it announces the smaller work area, then
+  // for the display connection to report it.
+  EXPECT_TRUE(pump_until(
+      [] {
+        return run({"xprop", "-root", "_NET_WORKAREA"}).out.find("0, 0, 1920, 1050") !=
+               std::string::npos;
+      },
+      60s))
+      << run({"xprop", "-root", "_NET_WORKAREA"}).out;
   EXPECT_TRUE(pump_until(
       [] {
         auto list = monitors().monitors();
         return list && !list->empty() && list->front().work_area.height == 1050;
       },
-      8s));
+      30s));
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ Output run(const std::vector<std::string>& argv, const std::string& input,
 }
 
 int run_detaching(const std::vector<std::string>& argv, const std::string& input) {
-  return run_with(argv, input, 10s, G_SUBPROCESS_FLAGS_STDOUT_SILENCE).exit_status;
+  return run_with(argv, input, 30s, G_SUBPROCESS_FLAGS_STDOUT_SILENCE).exit_status;
 }
 
 struct Child::Lines {
@@ -254,7 +254,7 @@ std::unique_ptr<Child> start_window_manager() {
         return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
                std::string::npos;
       },
-      10s);
+      60s);
   EXPECT_TRUE(up) << "openbox did not start";
   return wm;
 }

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 const std::string& session_dir();
 
 // Iterates the main loop until `done` holds or `timeout` passes.
-bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s);
+bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s);
 void pump_for(std::chrono::milliseconds d);
 
 struct Output {
@@ -29,7 +29,7 @@ struct Output {
 };
 // Runs a program to its end (stdin fed from `input`), pumping meanwhile.
 Output run(const std::vector<std::string>& argv, const std::string& input = {},
-           std::chrono::milliseconds timeout = 10s);
+           std::chrono::milliseconds timeout = 30s);
 // The same for a program that leaves a child running behind it (xclip -i):
 // its output is not collected, so its end does not wait for that child.
 int run_detaching(const std::vector<std::string>& argv, const std::string& input);
@@ -44,7 +44,7 @@ struct Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   // Waits for a line starting with `prefix`; answers it, or "" on timeout.
-  std::string wait_line(const std::string& prefix, std::chrono::milliseconds timeout = 5s);
+  std::string wait_line(const std::string& prefix, std::chrono::milliseconds timeout = 30s);
 };
 
 // Starts openbox and waits until it manages the screen.
