@@ -15,6 +15,8 @@ import { descendants, handlesByLabel, startProgram } from '../../tests/e2e/harne
 import { encodePng, storeFile, waitFor, waitForSetup } from '../../tests/e2e/capture_helpers.js';
 
 const runs = Number(process.argv[2] ?? 10);
+// Search texts typed per run (a prefix series, a number, a miss).
+const queryCount = Number(process.env.BENCH_QUERIES ?? 8);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const progress = (what) => process.stderr.write(`${new Date().toISOString().slice(11, 19)} ${what}\n`);
 
@@ -111,9 +113,14 @@ try {
   progress('cold start');
   // Cold start: from the program's process start to the first painted board
   // (an empty store paints its empty state).
-  const painted = await s.executeAsyncScript(AFTER_CONDITION, `document.querySelector('.cards-shell')`);
-  const paintedEpoch = (await s.executeScript('return performance.timeOrigin')) / 1000 + painted / 1000;
-  out.cold_start_ms = main ? Math.round((paintedEpoch - startSeconds(main.pid)) * 1000) : null;
+  // The page's first contentful paint, read from the paint timeline (the
+  // script itself runs only after the session is set up).
+  await s.executeAsyncScript(AFTER_CONDITION, `document.querySelector('.cards-shell')`);
+  const fcp = await s.executeScript(
+    "const e = performance.getEntriesByName('first-contentful-paint')[0]; return e ? e.startTime : null");
+  const paintedEpoch = fcp === null ? NaN : (await s.executeScript('return performance.timeOrigin')) / 1000 + fcp / 1000;
+  out.cold_start_ms = main && Number.isFinite(paintedEpoch) ? Math.round((paintedEpoch - startSeconds(main.pid)) * 1000) : null;
+  progress(`cold_start_ms ${JSON.stringify(out.cold_start_ms)}`);
 
   progress('navigation');
   // Navigation to 48 painted cards with 2,000 clips stored.
@@ -125,11 +132,12 @@ try {
     if (t > 0) nav.push(t);
   }
   out.navigation_48_cards_ms = stats(nav);
+  progress(`navigation_48_cards_ms ${JSON.stringify(out.navigation_48_cards_ms)}`);
 
   progress('keystrokes');
   // Keystroke to filtered board over the same 2,000 clips.
   const keys = [];
-  const queries = ['l', 'lo', 'lor', 'lorem', 'clip 1', 'clip 19', 'dolor', 'zzz'];
+  const queries = ['l', 'lo', 'lor', 'lorem', 'clip 1', 'clip 19', 'dolor', 'zzz'].slice(0, queryCount);
   for (let i = 0; i < runs; i++) {
     for (const q of queries) {
       const t = await s.executeAsyncScript(
@@ -151,6 +159,7 @@ try {
     }
   }
   out.keystroke_filter_ms = stats(keys);
+  progress(`keystroke_filter_ms ${JSON.stringify(out.keystroke_filter_ms)}`);
   await s.executeScript(`const i = document.querySelector('input[placeholder="Search clips"]'); i.value = ''; i.dispatchEvent(new Event('input', { bubbles: true }));`);
 
   progress('memory');
@@ -180,6 +189,7 @@ try {
   );
   await sleep(3000);
   out.pss_2000_cards_mb = web ? Math.round(pssKiB(web.pid) / 1024) : null;
+  progress(`pss_2000_cards_mb ${JSON.stringify(out.pss_2000_cards_mb)}`);
   out.images_loaded_at_top = images_before;
 
   progress('islands');
@@ -195,6 +205,7 @@ try {
   await sleep(30000);
   const used = procs.reduce((sum, p, i) => sum + cpuTicks(p.pid) - t0[i], 0) / 100;
   out.islands_cpu_percent_of_core = +((used / ((Date.now() - w0) / 1000)) * 100).toFixed(2);
+  progress(`islands_cpu_percent_of_core ${JSON.stringify(out.islands_cpu_percent_of_core)}`);
 
   console.log(JSON.stringify(out, null, 2));
 } finally {
