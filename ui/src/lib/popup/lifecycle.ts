@@ -37,6 +37,7 @@ export async function open_popup_page(p: Popup, seq?: number): Promise<void> {
 	s.animationsOn = false;
 	s.pausedTimers = p.store.paused_timers();
 	s.shown = true;
+	s.everShown = true;
 	s.revealed = false;
 	cancel_timer(p, 'splashRemoval');
 	s.splashLeaving = false;

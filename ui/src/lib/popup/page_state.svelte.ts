@@ -19,6 +19,8 @@ export class PopupState {
 	windowDragging = false;
 	focusGraceUntil = 0;
 	shown = $state(false);
+	/** The first open has run: the shell is built from then on. */
+	everShown = $state(false);
 	revealed = $state(false);
 	splashVisible = $state(false);
 	splashLeaving = $state(false);
