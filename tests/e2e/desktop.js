@@ -100,17 +100,24 @@ export async function startPasteTarget(env, waitFor) {
   return target;
 }
 
-// Records the native events that reach the current window's page.
+// Records the native events that reach the current window's page. The page
+// installs its own event handler once its modules have run, which may be after
+// this: a handler set later is wrapped as well.
 export async function recordEvents(session) {
   await session.executeScript(`
     const internals = window.__CORVANE_INTERNALS__;
     if (!window.__seenEvents) {
       window.__seenEvents = [];
-      const inner = internals.dispatch;
-      internals.dispatch = (name, payload) => {
+      let inner = internals.dispatch;
+      const record = (name, payload) => {
         window.__seenEvents.push([name, payload]);
         if (inner) return inner(name, payload);
       };
+      Object.defineProperty(internals, 'dispatch', {
+        configurable: true,
+        get: () => record,
+        set: (handler) => { inner = handler; },
+      });
     }`);
 }
 
