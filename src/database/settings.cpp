@@ -25,4 +25,10 @@ Status db_set_setting(sqlite3* db, std::string_view key, std::string_view value)
   return ok_status();
 }
 
+Status db_remove_setting(sqlite3* db, std::string_view key) {
+  if (!exec_bound(db, "DELETE FROM settings WHERE key = ?1", {key}))
+    return Status::fail("failed to remove setting");
+  return ok_status();
+}
+
 }  // namespace corvane::database

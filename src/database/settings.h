@@ -22,4 +22,8 @@ bool db_setting_is_true(sqlite3* db, std::string_view key);
 // Failure: "failed to set setting".
 Status db_set_setting(sqlite3* db, std::string_view key, std::string_view value);
 
+// Removes the row of `key`, so readers fall back to their defaults.
+// Failure: "failed to remove setting".
+Status db_remove_setting(sqlite3* db, std::string_view key);
+
 }  // namespace corvane::database

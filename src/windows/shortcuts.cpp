@@ -20,6 +20,11 @@ constexpr const char* kUsedByQueue =
     "That shortcut is used by the Universal Paste Queue. Pick a different one.";
 constexpr const char* kUsedByPopup = "That shortcut already opens Corvane. Pick a different one.";
 
+// A global hotkey without Ctrl, Alt or Super takes that key from every
+// program; with Shift alone it takes a capital letter.
+constexpr const char* kShiftAlone = "Shift alone is not enough: include Ctrl, Alt or Win.";
+constexpr const char* kNoModifier = "A shortcut needs Ctrl, Alt or Win.";
+
 std::atomic<std::uint64_t> popup_shortcut_last_ms{0};
 
 bool is_blank(std::string_view s) {
@@ -31,6 +36,69 @@ bool is_blank(std::string_view s) {
 platform::Hotkey parse_or(std::string_view text, std::string_view fallback) {
   auto parsed = platform::parse_hotkey(text);
   return parsed ? *parsed : *platform::parse_hotkey(fallback);
+}
+
+Status check_modifiers(const platform::Hotkey& hotkey) {
+  if (hotkey.modifiers & (platform::kControl | platform::kAlt | platform::kSuper))
+    return ok_status();
+  return Status::fail(hotkey.modifiers & platform::kShift ? kShiftAlone : kNoModifier);
+}
+
+// What the rebuild of the registered set gave for each shortcut.
+struct Registration {
+  Status popup;
+  Status paste_next;
+};
+
+// Unregisters everything, then registers the popup shortcut and, while the
+// queue is on, the paste-next shortcut.
+Registration rebuild_shortcuts(platform::App& app, const database::DbHandle& db) {
+  std::string popup_text;
+  std::string paste_text;
+  bool queue_on = false;
+  {
+    std::lock_guard lock(db->lock);
+    popup_text = database::db_get_setting(db->conn, "shortcut").value_or(kDefaultPopupShortcut);
+    queue_on = database::db_setting_is_true(db->conn, "universal_paste");
+    paste_text = load_paste_queue_shortcut(db->conn);
+  }
+  auto& keys = platform::hotkeys();
+  (void)keys.unregister_all();
+
+  platform::App* a = &app;
+  Registration r;
+  r.popup = keys.register_hotkey(parse_or(popup_text, kDefaultPopupShortcut),
+                                 [a](platform::HotkeyState s) { handle_popup_shortcut(*a, s); });
+  if (!queue_on) return r;
+  r.paste_next =
+      keys.register_hotkey(parse_or(paste_text, kDefaultPasteNextShortcut),
+                           [a](platform::HotkeyState st) { handle_paste_next_shortcut(*a, st); });
+  if (!r.paste_next)
+    std::fprintf(stderr, "Failed to register paste next shortcut: %s\n",
+                 r.paste_next.error.c_str());
+  return r;
+}
+
+// Puts a setting back as it was before a change: the old text, or no row.
+void restore_setting(const database::DbHandle& db, std::string_view key,
+                     const std::optional<std::string>& old) {
+  std::lock_guard lock(db->lock);
+  if (old)
+    (void)database::db_set_setting(db->conn, key, *old);
+  else
+    (void)database::db_remove_setting(db->conn, key);
+}
+
+// Registers again after `key` was stored; when the shortcut it names cannot
+// be grabbed, the old value and the old grab come back and the grab's
+// failure is answered.
+Status register_or_restore(platform::App& app, const database::DbHandle& db, std::string_view key,
+                           const std::optional<std::string>& old, Status Registration::*which) {
+  Registration r = rebuild_shortcuts(app, db);
+  if (r.*which) return ok_status();
+  restore_setting(db, key, old);
+  (void)rebuild_shortcuts(app, db);
+  return r.*which;
 }
 
 }  // namespace
@@ -48,26 +116,7 @@ bool same_hotkey(std::string_view a, std::string_view b) {
 }
 
 void register_shortcuts(platform::App& app, const database::DbHandle& db) {
-  std::string popup_text;
-  std::string paste_text;
-  bool queue_on = false;
-  {
-    std::lock_guard lock(db->lock);
-    popup_text = database::db_get_setting(db->conn, "shortcut").value_or(kDefaultPopupShortcut);
-    queue_on = database::db_setting_is_true(db->conn, "universal_paste");
-    paste_text = load_paste_queue_shortcut(db->conn);
-  }
-  auto& keys = platform::hotkeys();
-  (void)keys.unregister_all();
-
-  platform::App* a = &app;
-  (void)keys.register_hotkey(parse_or(popup_text, kDefaultPopupShortcut),
-                             [a](platform::HotkeyState s) { handle_popup_shortcut(*a, s); });
-  if (!queue_on) return;
-  Status s =
-      keys.register_hotkey(parse_or(paste_text, kDefaultPasteNextShortcut),
-                           [a](platform::HotkeyState st) { handle_paste_next_shortcut(*a, st); });
-  if (!s) std::fprintf(stderr, "Failed to register paste next shortcut: %s\n", s.error.c_str());
+  (void)rebuild_shortcuts(app, db);
 }
 
 void handle_popup_shortcut(platform::App& app, platform::HotkeyState state) {
@@ -97,15 +146,18 @@ std::string get_paste_queue_shortcut(const database::DbHandle& db) {
 
 Status update_shortcut(platform::App& app, const database::DbHandle& db,
                        const std::string& shortcut_str) {
-  if (auto parsed = platform::parse_hotkey(shortcut_str); !parsed)
-    return Status::fail(parsed.error);
+  auto parsed = platform::parse_hotkey(shortcut_str);
+  if (!parsed) return Status::fail(parsed.error);
+  if (Status s = check_modifiers(*parsed); !s) return s;
+  std::optional<std::string> old;
   {
     std::lock_guard lock(db->lock);
     if (same_hotkey(shortcut_str, load_paste_queue_shortcut(db->conn)))
       return Status::fail(kUsedByQueue);
+    old = database::db_get_setting(db->conn, "shortcut");
     if (Status s = database::db_set_setting(db->conn, "shortcut", shortcut_str); !s) return s;
   }
-  register_shortcuts(app, db);
+  if (Status s = register_or_restore(app, db, "shortcut", old, &Registration::popup); !s) return s;
   app.emit("shortcut-changed", {{"shortcut", shortcut_str}});
   return ok_status();
 }
@@ -114,17 +166,30 @@ Result<std::string> update_paste_queue_shortcut(platform::App& app, const databa
                                                 const std::optional<std::string>& shortcut_str) {
   std::string text =
       shortcut_str && !is_blank(*shortcut_str) ? *shortcut_str : kDefaultPasteNextShortcut;
-  if (auto parsed = platform::parse_hotkey(text); !parsed)
-    return Result<std::string>::fail(parsed.error);
+  auto parsed = platform::parse_hotkey(text);
+  if (!parsed) return Result<std::string>::fail(parsed.error);
+  if (Status s = check_modifiers(*parsed); !s) return Result<std::string>::fail(s.error);
+  std::optional<std::string> old;
+  bool queue_on = false;
   {
     std::lock_guard lock(db->lock);
     std::string popup_text =
         database::db_get_setting(db->conn, "shortcut").value_or(kDefaultPopupShortcut);
     if (same_hotkey(text, popup_text)) return Result<std::string>::fail(kUsedByPopup);
+    old = database::db_get_setting(db->conn, "paste_queue_shortcut");
+    queue_on = database::db_setting_is_true(db->conn, "universal_paste");
     if (Status s = database::db_set_setting(db->conn, "paste_queue_shortcut", text); !s)
       return Result<std::string>::fail(s.error);
   }
-  register_shortcuts(app, db);
+  // Only a queue that is on holds the grab; otherwise the text waits for it.
+  if (queue_on) {
+    if (Status s =
+            register_or_restore(app, db, "paste_queue_shortcut", old, &Registration::paste_next);
+        !s)
+      return Result<std::string>::fail(s.error);
+  } else {
+    register_shortcuts(app, db);
+  }
   app.emit("paste-queue-shortcut-changed", {{"shortcut", text}});
   return Result<std::string>::ok(text);
 }

@@ -180,5 +180,61 @@ TEST_F(ShortcutsTest, QueueSwitchRegistersAndRemovesThePasteNextShortcut) {
   EXPECT_TRUE(hotkeys.is_registered("Control+Shift+KeyB"));
 }
 
+TEST_F(ShortcutsTest, CombinationsWithoutCtrlAltOrSuperAreRefused) {
+  set_setting("universal_paste", "true");
+  register_shortcuts(app, db);
+  int unregisters = hotkeys.unregister_calls;
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  for (const Case& c :
+       {Case{"KeyA", "A shortcut needs Ctrl, Alt or Win."},
+        Case{"F5", "A shortcut needs Ctrl, Alt or Win."},
+        Case{"Shift+KeyA", "Shift alone is not enough: include Ctrl, Alt or Win."}}) {
+    EXPECT_EQ(update_shortcut(app, db, c.text).error, c.error) << c.text;
+    EXPECT_EQ(update_paste_queue_shortcut(app, db, std::string(c.text)).error, c.error) << c.text;
+  }
+  EXPECT_EQ(get_shortcut(db), "Control+Shift+KeyB");
+  EXPECT_EQ(get_paste_queue_shortcut(db), "Control+Shift+KeyV");
+  EXPECT_EQ(hotkeys.unregister_calls, unregisters);
+  EXPECT_TRUE(app.emitted.empty());
+  for (const char* text : {"Super+KeyK", "Control+KeyK", "Alt+Shift+KeyK"})
+    EXPECT_TRUE(update_shortcut(app, db, text)) << text;
+}
+
+TEST_F(ShortcutsTest, AGrabAnotherProgramHoldsKeepsTheOldShortcut) {
+  register_shortcuts(app, db);
+  hotkeys.taken = {*platform::parse_hotkey("Control+Alt+KeyJ"),
+                   *platform::parse_hotkey("Alt+KeyP")};
+  EXPECT_THAT(update_shortcut(app, db, "Control+Alt+KeyJ").error,
+              ::testing::StartsWith("Failed to register hotkey Control+Alt+KeyJ"));
+  EXPECT_EQ(get_shortcut(db), "Control+Shift+KeyB");
+  EXPECT_TRUE(hotkeys.is_registered("Control+Shift+KeyB"));
+  EXPECT_EQ(hotkeys.registered.size(), 1u);
+  EXPECT_TRUE(app.events_named("shortcut-changed").empty());
+
+  // A setting that was missing is missing again.
+  sqlite3_exec(db->conn, "DELETE FROM settings WHERE key = 'shortcut'", nullptr, nullptr, nullptr);
+  EXPECT_FALSE(update_shortcut(app, db, "Control+Alt+KeyJ"));
+  EXPECT_EQ(get_shortcut(db), "ctrl+shift+b");
+
+  // The paste-next shortcut is grabbed only while the queue is on.
+  set_setting("universal_paste", "true");
+  register_shortcuts(app, db);
+  EXPECT_THAT(update_paste_queue_shortcut(app, db, std::string("Alt+KeyP")).error,
+              ::testing::StartsWith("Failed to register hotkey Alt+KeyP"));
+  EXPECT_EQ(get_paste_queue_shortcut(db), "Control+Shift+KeyV");
+  EXPECT_TRUE(hotkeys.is_registered("Control+Shift+KeyV"));
+  EXPECT_TRUE(app.events_named("paste-queue-shortcut-changed").empty());
+
+  set_setting("universal_paste", "false");
+  register_shortcuts(app, db);
+  auto stored = update_paste_queue_shortcut(app, db, std::string("Alt+KeyP"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, "Alt+KeyP");
+  EXPECT_FALSE(hotkeys.is_registered("Alt+KeyP"));
+}
+
 }  // namespace
 }  // namespace corvane::windows
