@@ -13,8 +13,12 @@ async function recordOpens() {
   await t.p.session.executeScript(`
     if (window.__opens) { window.__opens.length = 0; return; }
     window.__opens = [];
-    const inner = window.__corvaneOpen;
-    window.__corvaneOpen = (s) => { window.__opens.push(s); if (inner) inner(s); };`);
+    // The page may install its hook after this: wrap one set later too.
+    let inner = window.__corvaneOpen;
+    const record = (s) => { window.__opens.push(s); if (inner) return inner(s); };
+    Object.defineProperty(window, '__corvaneOpen', {
+      configurable: true, get: () => record, set: (hook) => { inner = hook; },
+    });`);
 }
 const opens = () => t.p.session.executeScript('return window.__opens');
 
