@@ -62,3 +62,18 @@ describe('filter_clips', () => {
 it('labels the paging button', () => {
 	expect(show_more_label(12)).toBe('Show more (12 left)');
 });
+
+describe('highlighted', async () => {
+	const { highlighted } = await import('./clip-text');
+	it('marks matches within the first 2,000 characters and keeps the whole text', () => {
+		const text = 'ab'.repeat(3000);
+		const pieces = highlighted(text, 'a');
+		expect(pieces.map((p) => p.text).join('')).toBe(text);
+		expect(pieces.filter((p) => p.mark)).toHaveLength(1000);
+		expect(highlighted('<b>alt</b>', 'lt')).toEqual([
+			{ text: '<b>a', mark: false },
+			{ text: 'lt', mark: true },
+			{ text: '</b>', mark: false }
+		]);
+	});
+});

@@ -8,6 +8,7 @@ export {
 	forget_clip_content,
 	format_byte_size,
 	highlight_pieces,
+	type HighlightPiece,
 	is_image_src,
 	is_text_preview_marker,
 	load_clip_content,
