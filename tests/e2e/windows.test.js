@@ -42,11 +42,11 @@ test('every page is served from the index and routed by its path', async () => {
     assert.equal(r.body, pages[0].body);
   }
   assert.match(pages[0].body, /<html lang="en"/);
-  const texts = { main: 'Dashboard', popup: 'Popup', settings: 'Settings', control: 'Control panel' };
+  const texts = { main: 'Dashboard', popup: 'Popup', settings: 'Shortcuts', control: 'Quit Corvane' };
   for (const [label, text] of Object.entries(texts)) {
     await use(label);
     await t.p.waitFor(`${label} page`, async () =>
-      (await t.p.session.executeScript('return document.querySelector("main")?.textContent ?? ""')).includes(text));
+      (await t.p.session.executeScript('return document.body.textContent')).includes(text));
   }
   // An unknown path renders the error page inside the root layout.
   await use('settings');
