@@ -1,0 +1,198 @@
+// Times the popup page in the real program: open to 60 rows painted, a
+// keystroke to the filtered list painted, Enter to the clipboard and to the
+// hidden window, web-process memory with every row drawn, and 50 running
+// countdowns. Figures are measured inside the page (MutationObserver and
+// requestAnimationFrame) over 20 rounds; medians and p95 are printed.
+//
+//   CORVANE_BIN=build/src/corvane node bench/popup/popup.mjs
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import { descendants, invoke, startProgram } from '../../tests/e2e/harness.js';
+
+const ROUNDS = 20;
+const p = await startProgram();
+const env = p.env;
+const handles = p.handles;
+const use = (label) => p.session.switchTo().window(handles[label]);
+const page = (script, ...args) => p.session.executeScript(script, ...args);
+const pageAsync = (script, ...args) => p.session.executeAsyncScript(script, ...args);
+const xdo = (...args) => execFileSync('xdotool', args, { env, timeout: 10000 });
+const store = `${env.XDG_DATA_HOME}/com.corvane.app/corvane.db`;
+const sql = (query) =>
+  execFileSync('sqlite3', ['-cmd', '.timeout 10000', store], { input: query, timeout: 120000, maxBuffer: 64 << 20 }).toString();
+
+const stats = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const at = (q) => s[Math.min(s.length - 1, Math.ceil(q * s.length) - 1)];
+  return { median: +at(0.5).toFixed(1), p95: +at(0.95).toFixed(1), max: +s[s.length - 1].toFixed(1) };
+};
+const line = (what, xs, target) => console.log(`${what.padEnd(44)} ${JSON.stringify(stats(xs))}  target ${target}`);
+
+async function visible() {
+  await use('main');
+  const v = (await invoke(p.session, 'plugin:window|is_visible', { label: 'popup' })).value;
+  await use('popup');
+  return v;
+}
+async function until(what, check, ms = 30000) {
+  const end = Date.now() + ms;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(`timed out: ${what}`);
+    await new Promise((r) => setTimeout(r, 30));
+  }
+}
+async function close() {
+  await use('popup');
+  await page('window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }))');
+  await until('hidden', async () => !(await visible()));
+  await new Promise((r) => setTimeout(r, 400)); // past the shortcut's debounce
+}
+
+// Seeds the store in one transaction: n texts of 200-2,000 characters, big
+// texts of 100 KB and small PNG images, spread over the last days.
+function seed(n, big = 20, images = 20, timed = 0) {
+  const png = fs.readFileSync(new URL('../../icons/32x32.png', import.meta.url)).toString('base64');
+  const rows = [];
+  const text = (i) => `clip ${i} ` + 'lorem ipsum dolor sit amet '.repeat(8 + (i % 66));
+  for (let i = 0; i < n; i++) rows.push(`('${text(i).slice(0, 200 + ((i * 97) % 1800))}', 'text', datetime('now', '-${n - i} seconds'), NULL)`);
+  for (let i = 0; i < big; i++) rows.push(`('big ${i} ' || hex(randomblob(51200)), 'text', datetime('now', '-${n + i} seconds'), NULL)`);
+  for (let i = 0; i < images; i++) rows.push(`('data:image/png;base64,${png}', 'image', datetime('now', '-${n + big + i} seconds'), NULL)`);
+  for (let i = 0; i < timed; i++) rows.push(`('timed ${i}', 'text', datetime('now'), strftime('%s','now') + ${3600 + i * 60})`);
+  sql(`BEGIN; INSERT INTO clips (content, category, created_at, expires_at) VALUES ${rows.join(',\n')}; COMMIT;`);
+}
+
+const webProcess = () => descendants(process.pid).find((c) => c.comm.startsWith('WebKitWebProces'))?.pid;
+const pss = () => Number(/Pss:\s+(\d+)/.exec(fs.readFileSync(`/proc/${webProcess()}/smaps_rollup`, 'utf8'))[1]) / 1024;
+const cpuTicks = () => {
+  const f = fs.readFileSync(`/proc/${webProcess()}/stat`, 'utf8').split(') ')[1].split(' ');
+  return Number(f[11]) + Number(f[12]);
+};
+
+async function timedOpen(minRows) {
+  await use('popup');
+  await page(`
+    window.__bench = { t0: null, painted: null };
+    const internals = window.__CORVANE_INTERNALS__;
+    const dispatch = internals.__benchDispatch ?? internals.dispatch;
+    internals.__benchDispatch = dispatch;
+    const mark = () => { if (window.__bench.t0 === null) window.__bench.t0 = performance.now(); };
+    internals.dispatch = (e, payload) => { if (e === 'popup-open') mark(); dispatch(e, payload); };
+    const hook = window.__benchHook ?? window.__corvaneOpen;
+    window.__benchHook = hook;
+    window.__corvaneOpen = (s) => { mark(); hook(s); };
+    const rows = () => document.querySelector('.shell:not(.hidden)') ? document.querySelectorAll('.list .clip-row').length : 0;
+    const done = () => requestAnimationFrame(() => { window.__bench.painted = performance.now(); });
+    const mo = new MutationObserver(() => {
+      if (window.__bench.t0 !== null && rows() >= arguments[0]) { mo.disconnect(); done(); }
+    });
+    mo.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['class'] });`, minRows);
+  xdo('mousemove', '700', '300');
+  xdo('key', 'ctrl+shift+b');
+  await until('painted', () => page('return window.__bench.painted !== null'));
+  return page('return window.__bench.painted - window.__bench.t0');
+}
+
+async function keystrokes(queries) {
+  const out = [];
+  for (const q of queries) {
+    out.push(
+      await pageAsync(`
+        const done = arguments[arguments.length - 1];
+        const input = document.querySelector('.search-input');
+        const t0 = performance.now();
+        // The page updates the list in a microtask after the input; the next
+        // frame paints it (an unchanged list mutates nothing, so no observer).
+        requestAnimationFrame(() => done(performance.now() - t0));
+        input.value = arguments[0];
+        input.dispatchEvent(new InputEvent('input', { bubbles: true }));`, q),
+    );
+  }
+  return out;
+}
+
+async function enterToClipboard() {
+  await page(`
+    window.__pick = {};
+    const handler = window.webkit.messageHandlers.corvane;
+    const post = handler.__benchPost ?? handler.postMessage.bind(handler);
+    handler.__benchPost = post;
+    handler.postMessage = (m) => {
+      const answer = post(m);
+      if (m.cmd === 'copy_clip' || m.cmd === 'copy_clip_by_id' || m.cmd === 'plugin:window|hide')
+        answer.then(() => { window.__pick[m.cmd.includes('hide') ? 'hidden' : 'copied'] = performance.now(); });
+      return answer;
+    };
+    window.addEventListener('keydown', (e) => { if (e.key === 'Enter') window.__pick.key = e.timeStamp; }, { capture: true, once: true });`);
+  xdo('key', 'Return');
+  await until('hidden', () => page('return window.__pick.hidden !== undefined'));
+  const r = await page('return [window.__pick.copied - window.__pick.key, window.__pick.hidden - window.__pick.key]');
+  await until('hidden', async () => !(await visible()));
+  await new Promise((r) => setTimeout(r, 400));
+  return r;
+}
+
+try {
+  console.log(`load: ${fs.readFileSync('/proc/loadavg', 'utf8').trim()} (${(await import('node:os')).cpus().length} cores)`);
+  seed(2000);
+  const opens = [];
+  for (let i = 0; i < ROUNDS; i++) {
+    opens.push(await timedOpen(60));
+    await close();
+  }
+  line('popup-open to 60 rows painted (ms)', opens, 'median <= 80, p95 <= 150');
+
+  await timedOpen(60);
+  const words = ['l', 'lo', 'lor', 'clip 1', 'clip 19', 'ipsum', 'amet', 'zz', 'dolor s', 'big', 'image', 'x', 'clip 2', 'sit', 'or', 'e', 'clip 3', 'lorem', 'm', ''];
+  line('keystroke to filtered list painted (ms)', await keystrokes(words), 'median <= 16, p95 <= 33');
+  await close();
+
+  const copies = [];
+  const hides = [];
+  for (let i = 0; i < ROUNDS; i++) {
+    await timedOpen(60);
+    const [copied, hidden] = await enterToClipboard();
+    copies.push(copied);
+    hides.push(hidden);
+  }
+  line('Enter to copy answered (ms)', copies, '<= 50');
+  line('Enter to window hidden (ms)', hides, '<= 400');
+
+  // Memory: 10,000 stored, every listed row drawn and scrolled through.
+  seed(8000 - 40, 0, 0);
+  await timedOpen(60);
+  await close();
+  await new Promise((r) => setTimeout(r, 3000));
+  const idle = pss();
+  await timedOpen(60);
+  await page(`const more = () => [...document.querySelectorAll('.show-more')][0];
+              while (more()) { more().click(); }`);
+  await until('all drawn', () => page('return document.querySelectorAll(".list .clip-row").length >= 2000'));
+  await pageAsync(`const done = arguments[arguments.length - 1]; const l = document.querySelector('.list');
+                   let y = 0; const step = () => { l.scrollTop = (y += 2000); if (y < l.scrollHeight) requestAnimationFrame(step); else done(); };
+                   step();`);
+  await new Promise((r) => setTimeout(r, 2000));
+  const full = pss();
+  await close();
+  await timedOpen(60);
+  await new Promise((r) => setTimeout(r, 3000));
+  const reopened = pss();
+  await close();
+  console.log(`web process PSS (MB): idle ${idle.toFixed(1)}, all 2,000 rows ${full.toFixed(1)} (+${(full - idle).toFixed(1)}, target <= 40), after close and reopen ${reopened.toFixed(1)} (+${(reopened - idle).toFixed(1)}, target <= 8)`);
+
+  // 50 running countdowns for 60 s.
+  sql('DELETE FROM clips;');
+  seed(10, 0, 0, 50);
+  await timedOpen(55);
+  await page(`window.__frames = { last: performance.now(), worst: 0, n: 0 };
+              const tick = (t) => { const f = window.__frames; f.worst = Math.max(f.worst, t - f.last); f.last = t; f.n++; requestAnimationFrame(tick); };
+              requestAnimationFrame(tick);`);
+  const ticks0 = cpuTicks();
+  const t0 = Date.now();
+  await new Promise((r) => setTimeout(r, 60000));
+  const cpu = ((cpuTicks() - ticks0) / 100 / ((Date.now() - t0) / 1000)) * 100;
+  const frames = await page('return window.__frames');
+  console.log(`50 countdowns, 60 s: worst frame ${frames.worst.toFixed(1)} ms over ${frames.n} frames (target <= 50), web process CPU ${cpu.toFixed(1)}% of a core (target <= 3)`);
+  await close();
+} finally {
+  await p.close();
+}

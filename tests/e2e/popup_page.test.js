@@ -1,0 +1,291 @@
+// The popup page in the real program: opening at the shortcut, searching,
+// picking back to the clipboard, row actions checked in the store file, the
+// queue panel and dock, a screenshot, and hostile clip contents.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { invoke, programPerFile } from './harness.js';
+import { activeWindow, geometry, key, windowId, x } from './desktop.js';
+import { decodePng, sql, storeFile, waitForClipCount, xclipCopy, xclipOut } from './capture_helpers.js';
+
+const t = programPerFile();
+const env = () => t.p.env;
+const db = () => storeFile(env());
+
+const visible = async () => {
+  await t.use('main');
+  return (await invoke(t.p.session, 'plugin:window|is_visible', { label: 'popup' })).value;
+};
+
+async function copy(text) {
+  const before = sql(db(), 'SELECT COUNT(*) AS n FROM clips')[0].n;
+  await xclipCopy(env(), text);
+  await waitForClipCount(db(), before + 1, 20000);
+}
+
+// The popup page's script context: rows as drawn, the focused control, texts.
+const page = (script, ...args) => t.p.session.executeScript(script, ...args);
+const rowTexts = () =>
+  page(`return [...document.querySelectorAll('section[aria-label="Clips"] [role="button"][data-id]')]
+          .map((r) => r.textContent.replace(/\\s+/g, ' ').trim())`);
+const rowIds = () =>
+  page(`return [...document.querySelectorAll('section[aria-label="Clips"] [role="button"][data-id]')]
+          .map((r) => Number(r.dataset.id))`);
+
+async function openPopup() {
+  x(env(), 'xdotool', 'mousemove', '700', '300');
+  key(env(), 'ctrl+shift+b');
+  await t.p.waitFor('popup shown', async () => (await visible()) === true, 20000);
+  await t.use('popup');
+  await t.p.waitFor('popup revealed', async () =>
+    page(`return !!document.querySelector('.shell.show') && !document.querySelector('.splash')
+             && document.getAnimations().every((a) => a.playState !== 'running')`), 20000);
+}
+
+async function expectHidden() {
+  await t.p.waitFor('popup hidden', async () => (await visible()) === false, 20000);
+}
+
+// Clicks the control with this accessible name (aria-label or text) inside the popup.
+async function press(name, within = 'document') {
+  const ok = await page(
+    `const scope = ${within};
+     const el = [...scope.querySelectorAll('button, [role="button"]')].find((b) =>
+       (b.getAttribute('aria-label') ?? b.textContent.trim()) === arguments[0] && b.getClientRects().length);
+     if (!el) return false;
+     el.scrollIntoView({ block: 'nearest' });
+     const r = el.getBoundingClientRect();
+     window.__pressAt = [r.left + r.width / 2, r.top + r.height / 2];
+     return true;`,
+    name,
+  );
+  assert.ok(ok, `no control named ${name}`);
+  await clickAt(await page('return window.__pressAt'));
+}
+
+// A real pointer click at page coordinates, through the X server.
+async function clickAt([px, py]) {
+  const g = geometry(env(), windowId(env(), 'Corvane Popup'));
+  x(env(), 'xdotool', 'mousemove', String(Math.round(g.x + px)), String(Math.round(g.y + py)));
+  await t.p.sleep(120);  // hover shows the row's buttons
+  x(env(), 'xdotool', 'click', '1');
+}
+
+async function hoverRow(id) {
+  const g = geometry(env(), windowId(env(), 'Corvane Popup'));
+  let n = 0;
+  // Moves from the header onto the row until the page sees the pointer enter it
+  // (a row that moved under a still pointer is not entered).
+  await t.p.waitFor('row selected', async () => {
+    const at = await page(
+      `const r = document.querySelector('[role="button"][data-id="' + arguments[0] + '"]').getBoundingClientRect();
+       return [r.left + 30, r.top + r.height / 2];`, id);
+    x(env(), 'xdotool', 'mousemove', String(g.x + 120), String(g.y + 20));
+    x(env(), 'xdotool', 'mousemove', String(Math.round(g.x + at[0] + (n++ % 3))), String(Math.round(g.y + at[1])));
+    await t.p.sleep(100);
+    return page(`return document.querySelector('[role="button"][data-id="' + arguments[0] + '"]').classList.contains('selected')`, id);
+  });
+}
+
+// A row's own button, by its accessible name.
+async function pressInRow(id, name) {
+  await hoverRow(id);
+  await press(name, `document.querySelector('[role="button"][data-id="${id}"]')`);
+}
+
+const idOf = (content) => sql(db(), `SELECT id FROM clips WHERE content = '${content}'`)[0].id;
+
+test('the shortcut lists the history newest first; typing narrows; Enter and a click copy back and close', async () => {
+  for (const text of ['alpha one', 'beta two', 'gamma three']) await copy(text);
+  await openPopup();
+  assert.deepEqual((await rowTexts()).map((s) => s.split(' ').slice(0, 2).join(' ')), ['gamma three', 'beta two', 'alpha one']);
+  assert.equal(await page('return document.activeElement.getAttribute("aria-label")'), 'Search Clipboard');
+
+  x(env(), 'xdotool', 'type', '--delay', '40', 'beta');
+  await t.p.waitFor('one row', async () => (await rowIds()).length === 1);
+  key(env(), 'Return');
+  await expectHidden();
+  assert.equal(xclipOut(env()).toString(), 'beta two');
+  assert.equal(sql(db(), 'SELECT COUNT(*) AS n FROM clips')[0].n, 3);  // our own write is not captured
+
+  await openPopup();
+  assert.equal(await page('return document.querySelector(\'input[aria-label="Search Clipboard"]\').value'), '');
+  assert.equal((await rowIds()).length, 3);
+  await hoverRow(idOf('alpha one'));
+  await clickAt(await page(`const r = document.querySelector('[role="button"][data-id="${idOf('alpha one')}"]').getBoundingClientRect();
+                             return [r.left + 40, r.top + 16];`));
+  await expectHidden();
+  assert.equal(xclipOut(env()).toString(), 'alpha one');
+
+  await openPopup();
+  key(env(), 'Escape');
+  await expectHidden();
+
+  await openPopup();
+  await t.p.sleep(600);  // past the grace after an open
+  const main = windowId(env(), 'Corvane');
+  x(env(), 'xdotool', 'windowactivate', main);
+  await expectHidden();
+});
+
+test('pin, save, delete, rename and drag show at once, reach the store and last a reopen', async () => {
+  await openPopup();
+  const [gamma, beta, alpha] = ['gamma three', 'beta two', 'alpha one'].map(idOf);
+  await pressInRow(alpha, 'Pin');
+  await t.p.waitFor('pinned in the store', async () => sql(db(), `SELECT pinned FROM clips WHERE id=${alpha}`)[0].pinned === 1);
+  assert.equal((await rowIds())[0], alpha);
+
+  await pressInRow(beta, 'Save');
+  await t.p.waitFor('saved in the store', async () => sql(db(), `SELECT saved FROM clips WHERE id=${beta}`)[0].saved === 1);
+
+  await pressInRow(gamma, 'Rename');
+  x(env(), 'xdotool', 'type', '--delay', '30', 'Greek');
+  key(env(), 'Return');
+  await t.p.waitFor('title shown', async () => (await rowTexts()).some((s) => s.includes('Greek')));
+  assert.equal(await visible(), true);  // Enter in the field picks nothing
+  await t.use('popup');
+  assert.equal(xclipOut(env()).toString(), 'alpha one');
+
+  await copy('delta four');
+  await t.use('popup');
+  const delta = idOf('delta four');
+  await t.p.waitFor('new row', async () => (await rowIds()).includes(delta));
+  await pressInRow(delta, 'Delete');
+  await t.p.waitFor('deleted in the store', async () => sql(db(), `SELECT COUNT(*) AS n FROM clips WHERE id=${delta}`)[0].n === 0);
+  await t.p.waitFor('row gone', async () => !(await rowIds()).includes(delta));  // after its leave animation
+
+  // Drag the last row above the second one with the real pointer.
+  const before = await rowIds();
+  const [moved, onto] = [before[2], before[1]];
+  const expected = [before[0], moved, onto];
+  const rect = (id) => page(`const r = document.querySelector('[role="button"][data-id="' + arguments[0] + '"]').getBoundingClientRect();
+                              return [r.left, r.top, r.width, r.height];`, id);
+  const g = geometry(env(), windowId(env(), 'Corvane Popup'));
+  const [ml, mt, , mh] = await rect(moved);
+  const [, ot, , oh] = await rect(onto);
+  const px = String(Math.round(g.x + ml + 40));
+  x(env(), 'xdotool', 'mousemove', px, String(Math.round(g.y + mt + mh / 2)));
+  x(env(), 'xdotool', 'mousedown', '1');
+  for (let i = 1; i <= 10; i++) {
+    const y = mt + mh / 2 + ((ot + oh * 0.2 - mt - mh / 2) * i) / 10;
+    x(env(), 'xdotool', 'mousemove', px, String(Math.round(g.y + y)));
+    await t.p.sleep(70);
+  }
+  x(env(), 'xdotool', 'mouseup', '1');
+  await t.p.waitFor('order stored', async () =>
+    page('return localStorage.getItem("corvane.clipPriorityOrder")').then((v) => v !== null));
+  await t.p.waitFor('rows reordered', async () => JSON.stringify(await rowIds()) === JSON.stringify(expected));
+
+  key(env(), 'Escape');
+  await expectHidden();
+  await openPopup();
+  assert.deepEqual(await rowIds(), expected);
+  assert.ok((await rowTexts()).some((s) => s.includes('Greek')));
+  key(env(), 'Escape');
+  await expectHidden();
+});
+
+test('queue panel, pills and Clear Queue; Saved, Pinned and a chip filter; clearing the history', async () => {
+  await openPopup();
+  await press('Universal Paste');
+  await t.p.waitFor('panel', async () => page('return document.body.innerText.includes("UNIVERSAL PASTE ACTIVE") || document.body.innerText.includes("Universal Paste Active")'));
+  await copy('queued one');
+  await copy('a queued text that is longer than twenty-five');
+  await t.use('popup');
+  await t.p.waitFor('pills', async () =>
+    page('return [...document.querySelectorAll(\'section[aria-label="Universal Paste"] span\')].map((s) => s.textContent).join("|")')
+      .then((s) => s.includes('Next: queued one') && s.includes('a queued text that is lon...')));
+  await press('Clear Queue');
+  await t.p.waitFor('empty queue', async () => page('return document.body.innerText.includes("Queue is empty.")'));
+  await press('Universal Paste');
+
+  await press('Saved');
+  await t.p.waitFor('saved only', async () => (await rowIds()).length === 1);
+  await press('Pinned');
+  await t.p.waitFor('pinned only', async () => (await rowIds()).length === 1);
+  await press('Pinned');
+  await press('Toggle categories');
+  await press('Text', 'document.querySelector(\'[role="dialog"][aria-label="Categories"]\')');
+  await t.p.waitFor('sheet closed', async () => page('return !document.querySelector(\'[role="dialog"][aria-label="Categories"]\')'));
+  await press('Clear history');
+  await press('Delete all');
+  await t.p.waitFor('store empty', async () => sql(db(), 'SELECT COUNT(*) AS n FROM clips')[0].n === 0);
+  await t.p.waitFor('list empty', async () => page('return document.body.innerText.includes("Copy something to get started")'));
+  key(env(), 'Escape');
+  await expectHidden();
+});
+
+test('hostile texts stay text; a 2 MB text lists as one line and picks whole', async () => {
+  await copy('<img src=x onerror="window.__x=1">');
+  const big = 'x'.repeat(2 * 1024 * 1024 - 3) + 'end';
+  await copy(big);
+  await openPopup();
+  assert.equal(await page('return window.__x'), null);
+  assert.ok((await rowTexts()).some((s) => s.startsWith('<img src=x onerror="window.__x=1">')));
+  assert.equal(await page('return document.querySelectorAll(\'section[aria-label="Clips"] img[src="x"]\').length'), 0);
+  const heights = await page(`return [...document.querySelectorAll('section[aria-label="Clips"] [role="button"][data-id]')]
+                                .map((r) => r.getBoundingClientRect().height)`);
+  assert.ok(heights[0] < 100, `the large row is ${heights[0]} px high`);
+  x(env(), 'xdotool', 'type', 'xxxxxxxxxxxx');
+  await t.p.waitFor('the large row alone', async () => (await rowIds()).length === 1);
+  key(env(), 'Return');
+  await expectHidden();
+  const out = xclipOut(env()).toString();
+  assert.equal(out.length, big.length);
+  assert.ok(out.endsWith('end'));
+
+  // An image clip whose stored content is a web page, not a picture.
+  sql(db(), "INSERT INTO clips (content, category) VALUES ('data:text/html;base64,PHNjcmlwdD53aW5kb3cuX194PTE8L3NjcmlwdD4=', 'image')");
+  const bad = sql(db(), "SELECT id FROM clips WHERE content LIKE 'data:text/html%'")[0].id;
+  await openPopup();
+  await t.p.waitFor('bad row', async () => (await rowIds()).includes(bad));
+  const row = `document.querySelector('[role="button"][data-id="${bad}"]')`;
+  await t.p.sleep(500);
+  assert.equal(await page(`return ${row}.querySelectorAll('img').length`), 0);  // the fallback face
+  await pressInRow(bad, 'Download');
+  await t.p.waitFor('download failed', async () => page('return document.body.innerText.includes("Couldn\'t save image")'));
+  const downloads = `${env().HOME}/Downloads`;
+  const fs = await import('node:fs');
+  assert.deepEqual(fs.existsSync(downloads) ? fs.readdirSync(downloads) : [], []);
+  const before = xclipOut(env()).toString().length;
+  await hoverRow(bad);
+  await clickAt(await page(`const r = ${row}.getBoundingClientRect(); return [r.left + 70, r.top + 14];`));
+  await t.p.sleep(1000);
+  assert.equal(await visible(), true);  // the copy was refused: the popup stays open
+  await t.use('popup');
+  assert.equal(await page('return document.querySelectorAll(\'[aria-label="Copied"]\').length'), 0);
+  assert.equal(xclipOut(env()).toString().length, before);
+  assert.equal(await page('return window.__x'), null);
+  key(env(), 'Escape');
+  await expectHidden();
+});
+
+test('a screenshot of the shown popup has the shell colours and dark text on the rows', async () => {
+  await openPopup();
+  const png = Buffer.from(await t.p.session.takeScreenshot(), 'base64');
+  const img = decodePng(png);
+  const rects = await page(`const ratio = window.devicePixelRatio || 1;
+    const box = document.querySelector('section[aria-label="Clips"]').getBoundingClientRect();
+    return [...document.querySelectorAll('section[aria-label="Clips"] [role="button"][data-id]')]
+      .map((r) => r.getBoundingClientRect())
+      .filter((b) => b.bottom <= box.bottom)
+      .map((b) => [b.left * ratio, b.top * ratio, b.width * ratio, b.height * ratio]);`);
+  const at = (px, py) => {
+    const i = (Math.round(py) * img.width + Math.round(px)) * 4;
+    return [img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]];
+  };
+  // The shell's cream at the header's empty middle.
+  const [r, g, b] = at(img.width / 2, 30);
+  assert.ok(r > 220 && g > 210 && b > 190, `header pixel ${r},${g},${b}`);
+  assert.ok(rects.length > 0);
+  for (const [left, top, w, h] of rects) {
+    let dark = 0;
+    for (let yy = top + 4; yy < top + h - 4; yy++)
+      for (let xx = left + 4; xx < left + w - 4; xx++) {
+        const [pr, pg, pb] = at(xx, yy);
+        if (pr + pg + pb < 200) dark++;
+      }
+    assert.ok(dark > 10, `row at ${top} has ${dark} dark pixels`);
+  }
+  key(env(), 'Escape');
+  await expectHidden();
+});
