@@ -13,7 +13,10 @@
 
 namespace corvane::app {
 
-enum class CommandRuns { Ui, Async };
+// Capture: on the clipboard watcher's thread, in the order of the calls (the
+// commands that read the clipboard, so the UI thread never waits on a slow
+// clipboard owner).
+enum class CommandRuns { Ui, Async, Capture };
 
 // The answer as JSON, or the error text the call is rejected with.
 using CommandBinding = std::function<Result<nlohmann::ordered_json>(const platform::CommandCall&)>;

@@ -17,7 +17,7 @@ std::vector<CommandSpec> clipboard_commands() {
       {"copy_clip_by_id", CommandRuns::Ui,
        bind_command(clipboard::copy_clip_by_id, StateParam{}, Arg<std::int64_t>{"id"})},
       {"get_clipboard_paused", CommandRuns::Ui, bind_command(clipboard::get_clipboard_paused)},
-      {"set_clipboard_paused", CommandRuns::Ui,
+      {"set_clipboard_paused", CommandRuns::Capture,
        bind_command(
            [](bool paused, platform::App& app, const database::DbHandle& db) {
              return clipboard::set_clipboard_paused(app, db, paused);

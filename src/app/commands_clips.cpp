@@ -18,7 +18,7 @@ std::vector<CommandSpec> clip_commands() {
       {"toggle_pin", CommandRuns::Ui, bind_command(toggle_pin, AppParam{}, StateParam{}, Id{"id"})},
       {"toggle_save", CommandRuns::Ui,
        bind_command(toggle_save, AppParam{}, StateParam{}, Id{"id"})},
-      {"delete_clip", CommandRuns::Ui,
+      {"delete_clip", CommandRuns::Capture,
        bind_command(delete_clip, AppParam{}, StateParam{}, Id{"id"})},
       {"clear_all_clips", CommandRuns::Ui, bind_command(clear_all_clips, AppParam{}, StateParam{})},
       {"set_clip_timer", CommandRuns::Ui,

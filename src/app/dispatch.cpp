@@ -1,6 +1,7 @@
 #include "app/dispatch.h"
 
 #include "app/command_table.h"
+#include "clipboard/watcher_jobs.h"
 #include "platform/app.h"
 
 namespace corvane::app {
@@ -21,6 +22,8 @@ bool dispatch_command(platform::CommandCall& call) {
   if (!spec) return false;
   if (spec->runs == CommandRuns::Ui) {
     run_and_answer(*spec, call);
+  } else if (spec->runs == CommandRuns::Capture) {
+    clipboard::post_watcher_job([spec, call = std::move(call)] { run_and_answer(*spec, call); });
   } else {
     platform::app().spawn([spec, call = std::move(call)] { run_and_answer(*spec, call); });
   }

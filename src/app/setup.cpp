@@ -11,8 +11,8 @@
 
 #include "app/app_context.h"
 #include "app/db_state.h"
-#include "clipboard/baseline.h"
 #include "clipboard/watcher.h"
+#include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
 #include "database/open.h"
 #include "database/settings.h"
@@ -62,7 +62,10 @@ Status setup_app(platform::App& app, const SetupHooks& hooks) {
       stop("failed to set setting");
   }
   clipboard::paused_flag.exchange(false);
-  clipboard::reset_clipboard_baseline();
+  // The watcher takes the clipboard baseline itself when it starts, so the
+  // UI thread never waits on a slow clipboard owner; commands that read the
+  // clipboard queue for it from now on.
+  clipboard::become_watcher_job_runner();
 
   platform::manage(std::make_shared<DbState>(DbState{db}));
 

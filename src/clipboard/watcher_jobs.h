@@ -17,7 +17,8 @@ void post_watcher_job(std::function<void()> job);
 // Runs every queued job in order (the watcher thread). Answers whether any ran.
 bool run_watcher_jobs();
 
-// Marks the calling thread as the one that runs the jobs, from now on.
+// From now on jobs are queued for the watcher thread (called at set-up,
+// before that thread starts, and by the watcher loop).
 void become_watcher_job_runner();
 // Back to running jobs at once (tests).
 void stop_watcher_job_runner();

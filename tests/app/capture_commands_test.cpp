@@ -13,6 +13,7 @@
 
 #include "app/capture_commands_fixture.h"
 #include "app/command_table.h"
+#include "app/dispatch.h"
 #include "clipboard/data_url.h"
 #include "clipboard/image_hash.h"
 #include "clipboard/watcher_memory.h"
@@ -522,6 +523,47 @@ TEST_F(CaptureCommandsTest, PauseAndResumeSendBothEventsAndResumeTakesTheBaselin
     EXPECT_EQ(app_.emitted[1].payload.dump(), std::string(R"({"kind":"disabled","disabled":)") +
                                                   (s.paused ? "true" : "false") + "}");
   }
+}
+
+// With the watcher running, the commands that read the clipboard run on its
+// thread in the order they were called, so the last call decides the state
+// and the events come in call order; the calling thread reads nothing.
+TEST_F(CaptureCommandsTest, PauseResumeAndDeleteRunOnTheWatcherInCallOrder) {
+  using namespace clipboard;
+  const std::int64_t id = insert_clip("to delete");
+  board_.hold_text("on the clipboard");
+  become_watcher_job_runner();
+  const int image_reads = board_.calls(platform::fake::ClipboardOp::get_image);
+  std::vector<std::shared_ptr<Answer>> answers;
+  auto post = [&](const std::string& name, json args) {
+    auto answer = std::make_shared<Answer>();
+    platform::CommandCall c{"main", name, std::move(args),
+                            platform::Responder([answer](bool ok, json value) {
+                              answer->answered = true;
+                              answer->ok = ok;
+                              answer->value = std::move(value);
+                            })};
+    EXPECT_TRUE(dispatch_command(c));
+    answers.push_back(answer);
+  };
+  post("set_clipboard_paused", {{"paused", true}});
+  post("set_clipboard_paused", {{"paused", false}});
+  post("delete_clip", {{"id", id}});
+  post("set_clipboard_paused", {{"paused", true}});
+  for (auto& a : answers) EXPECT_FALSE(a->answered);
+  EXPECT_EQ(board_.calls(platform::fake::ClipboardOp::get_image), image_reads);
+  EXPECT_EQ(clip_count(), 1);
+
+  poll();  // the watcher runs them before its poll
+  for (auto& a : answers) EXPECT_TRUE(a->answered && a->ok);
+  EXPECT_TRUE(paused_flag.load());
+  EXPECT_EQ(clip_count(), 0);
+  std::vector<bool> paused_events;
+  for (const auto& e : app_.emitted)
+    if (e.event == "clipboard-paused-changed") paused_events.push_back(e.payload["paused"]);
+  EXPECT_EQ(paused_events, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(last_seen_text().get(), "on the clipboard");  // the resume's baseline
+  paused_flag = false;
 }
 
 TEST_F(CaptureCommandsTest, PauseWithAFailedSettingsWriteKeepsTheFlag) {
