@@ -18,7 +18,7 @@ process.env.CORVANE_BIN = path.resolve(process.argv[2] ?? path.join(root, 'build
 
 const { build } = await import(pathToFileURL(path.join(ui, 'node_modules/vite/dist/node/index.js')).href);
 const { svelte } = await import(pathToFileURL(path.join(ui, 'node_modules/@sveltejs/vite-plugin-svelte/src/index.js')).href);
-const { startProgram, handlesByLabel, descendants } = await import('../../tests/e2e/harness.js');
+const { startProgram, descendants } = await import('../../tests/e2e/harness.js');
 
 function endpoint() {
   const settings = fs.readFileSync(path.join(root, 'cmake/UpdateSettings.cmake'), 'utf8');
@@ -60,7 +60,7 @@ const results = {};
 try {
   const { session } = program;
   await session.manage().setTimeouts({ script: 120000 });
-  const handles = await handlesByLabel(session);
+  const { handles } = program;
   await session.switchTo().window(handles.main);
   await program.waitFor('the dashboard', () => session.executeScript('return document.readyState === "complete"'), 30000);
   await program.sleep(2000); // let the first start's reload settle
