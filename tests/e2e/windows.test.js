@@ -62,11 +62,16 @@ test('every page is served from the index and routed by its path', async () => {
 test('a right-click shows no context menu, also over a text field', async () => {
   await use('main');
   await t.p.session.executeScript(`
+    // Probes above whatever the page draws, so the clicks reach them.
+    const top = 'position:fixed;left:10px;z-index:2147483647;';
+    const d = document.createElement('div'); d.id = 'plain'; d.textContent = 'plain';
+    d.style.cssText = top + 'top:10px;width:100px;height:30px;background:#fff';
     const i = document.createElement('input'); i.id = 'probe'; i.value = 'text';
-    document.body.appendChild(i);`);
+    i.style.cssText = top + 'top:50px';
+    document.body.append(d, i);`);
   const before = xwindows(t.p.env).length;
   const actions = t.p.session.actions({ async: true });
-  await actions.contextClick(await t.p.session.findElement(By.css('main'))).perform();
+  await actions.contextClick(await t.p.session.findElement(By.id('plain'))).perform();
   await actions.contextClick(await t.p.session.findElement(By.id('probe'))).perform();
   await t.p.sleep(500);
   assert.equal(xwindows(t.p.env).length, before);
@@ -156,12 +161,17 @@ test('link clicks open http, https, mailto and tel addresses outside, never in t
       const a = document.createElement('a');
       a.id = id; a.href = href; a.textContent = id; a.style.display = 'block';
       if (target) a.target = target;
-      document.body.prepend(a);
+      links.append(a);
     };
+    // In the top layer, above whatever the page shows (dialogs too).
+    const links = document.createElement('div');
+    links.popover = 'manual';
+    document.body.append(links);
     add('blank-https', 'https://example.invalid/x', '_blank');
     add('blank-mailto', 'mailto:someone@example.invalid', '_blank');
     add('blank-file', 'file:///etc/hostname', '_blank');
-    add('same-window', 'https://example.invalid/y');`);
+    add('same-window', 'https://example.invalid/y');
+    links.showPopover();`);
   for (const id of ['blank-https', 'blank-mailto', 'blank-file', 'same-window']) {
     await (await t.p.session.findElement(By.id(id))).click();
   }
