@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   webkit_security_manager_register_uri_scheme_as_secure(security, "floor");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "floor");
   webkit_web_context_register_uri_scheme(context, "floor", serve, NULL, NULL);
-  g_signal_connect(context, "initialize-web-process-extensions", G_CALLBACK(on_spawn), NULL);
+  g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(on_spawn), NULL);
   mark("web context created");
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

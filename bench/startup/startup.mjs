@@ -287,12 +287,13 @@ try {
     captures.push(c.firstCopyMs);
     console.log(`run ${i + 1}: first copy stored ${fmt(c.firstCopyMs).trim()} ms after spawn (load average ${load()})`);
   }
-  printMarks('warm', warm);
-  printMarks('cold', cold);
-  console.log(`\nfirst copy stored: median ${fmt(median(captures)).trim()} ms after spawn (target < 500)`);
-  const lastProgram = warm.filter((r) => r.kind === 'program').at(-1);
-  printMemory(lastProgram, 'program (warm)');
-  printMemory(warm.filter((r) => r.kind === 'floor').at(-1), 'floor (warm)');
+  if (runs > 0) {
+    printMarks('warm', warm);
+    printMarks('cold', cold);
+    console.log(`\nfirst copy stored: median ${fmt(median(captures)).trim()} ms after spawn (target < 500)`);
+    printMemory(warm.filter((r) => r.kind === 'program').at(-1), 'program (warm)');
+    printMemory(warm.filter((r) => r.kind === 'floor').at(-1), 'floor (warm)');
+  }
   if (idle) {
     const r = await once('program', warmHome, { idleSeconds: 60 });
     printMemory(r, 'program before the idle minute');

@@ -46,7 +46,7 @@ void startup_mark(const char* what) {
 void trace_web_context(WebKitWebContext* context) {
   if (!enabled()) return;
   // Emitted just before each web process is spawned.
-  g_signal_connect(context, "initialize-web-process-extensions", G_CALLBACK(on_spawn), nullptr);
+  g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(on_spawn), nullptr);
 }
 
 void trace_first_load(WebKitWebView* view) {

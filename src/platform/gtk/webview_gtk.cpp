@@ -112,6 +112,21 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
 }
 
 // textAnswers: the bridge answers {answer: "text"} messages with JSON text.
+// Accelerated compositing costs the web process about 70 MB (GL contexts and
+// layer buffers, software GL where there is no GPU) and slows its start, and
+// these pages need none of it. Without a compositing manager a transparent
+// window painted without it keeps stale pixels, so it stays on there.
+void apply_acceleration_policy(WebKitSettings* settings) {
+  webkit_settings_set_hardware_acceleration_policy(
+      settings, gdk_screen_is_composited(gdk_screen_get_default())
+                    ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+                    : WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+}
+
+void on_composited_changed(GdkScreen*, gpointer settings) {
+  apply_acceleration_policy(static_cast<WebKitSettings*>(settings));
+}
+
 std::string internals_script(std::string_view label) {
   return "(function(){var i=window.__CORVANE_INTERNALS__||{};i.label=" +
          nlohmann::ordered_json(std::string(label)).dump() +
@@ -207,20 +222,30 @@ WebKitUserContentManager* create_content_manager(std::string_view label,
 
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
                                WebKitWebView* related, bool automation) {
+  // One settings object for every view, complete before the first view
+  // exists: the web process starts with it.
+  static WebKitSettings* settings = [] {
+    WebKitSettings* s = webkit_settings_new();
+    webkit_settings_set_enable_javascript(s, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
+    webkit_settings_set_enable_page_cache(s, FALSE);  // pages never navigate away
+    apply_acceleration_policy(s);
+    g_signal_connect(gdk_screen_get_default(), "composited-changed",
+                     G_CALLBACK(on_composited_changed), s);
+    return s;
+  }();
   WebKitWebView* view;
   if (related) {
     // Shares the related view's web process; the content manager is not inherited.
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                        "user-content-manager", content, nullptr));
+                                        "user-content-manager", content, "settings", settings,
+                                        nullptr));
   } else {
     view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                        "user-content-manager", content,
+                                        "user-content-manager", content, "settings", settings,
                                         "is-controlled-by-automation", automation, nullptr));
   }
-  WebKitSettings* s = webkit_web_view_get_settings(view);
-  webkit_settings_set_enable_javascript(s, TRUE);
-  webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
