@@ -137,6 +137,8 @@ async function once(kind, home, { capture = false, idleSeconds = 0 } = {}) {
     await sleep(700);
     const watcher = start(watcherBinary, [kind === 'floor' ? 'Corvane Floor' : 'Corvane', '30000']);
     await sleep(100);  // the watcher is connected and looking
+    // The warm home's store holds the clips of earlier capture runs.
+    if (capture) for (const end of ['', '-wal', '-shm']) fs.rmSync(storeFile(env) + end, { force: true });
     const t0 = now();
     const target = start(kind === 'floor' ? floorBinary : binary, [], { CORVANE_TRACE_STARTUP: '1' });
     const marks = {};
