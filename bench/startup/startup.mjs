@@ -165,7 +165,14 @@ async function once(kind, home, { capture = false, idleSeconds = 0 } = {}) {
     if (copied) result.firstCopyMs = await copied;
     await sleep(Math.max(0, t0 + 10000 - now()));
     result.processes = tree(target.pid).map((pid) => ({ pid, comm: commOf(pid), ...memory(pid) }));
-    if (idleSeconds) result.idle = await idleUse(target.pid, idleSeconds);
+    if (idleSeconds) {
+      result.idle = await idleUse(target.pid, idleSeconds);
+      // The dashboard's marching chip border and floating logo run while it
+      // is shown; minimised, the pages render nothing.
+      execFileSync('xdotool', ['search', '--onlyvisible', '--name', '^Corvane$', 'windowminimize'], { env });
+      await sleep(2000);
+      result.idleHidden = await idleUse(target.pid, idleSeconds);
+    }
     return result;
   } finally {
     for (const c of procs.reverse()) try { process.kill(-c.pid, 'SIGKILL'); } catch {}
@@ -254,10 +261,9 @@ function printMemory(r, title) {
   return uss / 1024;
 }
 
-function printIdle(r) {
-  const i = r.idle;
-  console.log(`\nidle ${i.seconds} s: ${i.cpuSeconds.toFixed(2)} s CPU over the tree (target < 0.05 per 60 s); ` +
-              'busiest threads by wake-ups:');
+function printIdle(i, what) {
+  console.log(`\nidle ${i.seconds} s ${what}: ${i.cpuSeconds.toFixed(2)} s CPU over the tree ` +
+              '(target < 0.05 per 60 s); busiest threads by wake-ups:');
   for (const t of i.threads.filter((t) => t.wakeups > 0 || t.ticks > 0)
     .sort((a, b) => b.wakeups - a.wakeups).slice(0, 15)) {
     console.log(`  ${t.process.padEnd(16)} ${t.thread.padEnd(16)} wake-ups ${String(t.wakeups).padStart(6)}  ` +
@@ -299,7 +305,8 @@ try {
   if (idle) {
     const r = await once('program', warmHome, { idleSeconds: 60 });
     printMemory(r, 'program before the idle minute');
-    printIdle(r);
+    printIdle(r.idle, 'with the dashboard shown');
+    printIdle(r.idleHidden, 'with the dashboard minimised');
   }
 } finally {
   for (const h of homes) fs.rmSync(h.root, { recursive: true, force: true });
