@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "clipboard/codec_formats.h"
 
@@ -27,10 +28,15 @@ std::optional<std::uint64_t> rgba_byte_count(std::uint64_t width, std::uint64_t 
 
 Result<platform::RgbaImage> decode_image_bytes(std::span<const std::uint8_t> bytes,
                                                std::uint64_t limit) {
-  if (starts_with(bytes, png_magic)) return codec::decode_png(bytes, limit);
-  if (starts_with(bytes, jpeg_magic) || starts_with(bytes, bmp_magic))
-    return codec::decode_with_stb(bytes, limit);
-  return Result<platform::RgbaImage>::fail("The image format could not be determined");
+  using Image = Result<platform::RgbaImage>;
+  try {
+    if (starts_with(bytes, png_magic)) return codec::decode_png(bytes, limit);
+    if (starts_with(bytes, jpeg_magic) || starts_with(bytes, bmp_magic))
+      return codec::decode_with_stb(bytes, limit);
+  } catch (const std::bad_alloc&) {
+    return Image::fail(codec::too_large_text);  // what the limit would have said
+  }
+  return Image::fail("The image format could not be determined");
 }
 
 }  // namespace corvane::clipboard

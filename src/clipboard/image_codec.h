@@ -13,7 +13,7 @@
 namespace corvane::clipboard {
 
 // What one decode may allocate for its pixels: 512 MiB.
-inline constexpr std::uint64_t max_decoded_image_bytes = 512ull * 1024 * 1024;
+inline constexpr std::uint64_t max_decoded_image_bytes = platform::max_image_bytes;
 
 // width x height x 4, or none when it does not fit in 64 bits.
 std::optional<std::uint64_t> rgba_byte_count(std::uint64_t width, std::uint64_t height);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "database/migrate.h"
+#include "platform/fatal.h"
 
 namespace corvane::database {
 
@@ -33,10 +34,7 @@ Result<sqlite3*> db_try_open(const std::string& path) {
 
 sqlite3* db_open(const std::string& path) {
   auto db = db_try_open(path);
-  if (!db) {
-    std::fprintf(stderr, "%s\n", db.error.c_str());
-    std::exit(EXIT_FAILURE);
-  }
+  if (!db) platform::stop_start_up(db.error, EXIT_FAILURE);
   return *db;
 }
 

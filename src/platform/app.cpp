@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/clock.h"
+
 namespace corvane::platform {
 namespace {
 App* current = nullptr;
@@ -17,5 +19,12 @@ App& app() {
 }
 
 void set_app(App* a) { current = a; }
+
+void App::spawn_after(std::chrono::milliseconds delay, std::function<void()> fn) {
+  spawn([delay, fn = std::move(fn)] {
+    clock().sleep_for(delay);
+    fn();
+  });
+}
 
 }  // namespace corvane::platform

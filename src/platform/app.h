@@ -3,6 +3,7 @@
 // framework besides windows. The gtk backend serves the real program; tests
 // install a recording double.
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@ struct App {
   virtual void post_to_ui(std::function<void()> fn) = 0;
   // Runs `fn` as a detached task on the async run time's worker threads.
   virtual void spawn(std::function<void()> fn) = 0;
+  // Runs `fn` as a detached task once `delay` has passed. The real run time
+  // waits on a timer that holds no worker; this default, for test doubles,
+  // waits on the process clock inside a spawned task.
+  virtual void spawn_after(std::chrono::milliseconds delay, std::function<void()> fn);
   // The application's version, for example "2.2.1".
   virtual std::string version() = 0;
   // Ends the process with `code` after the event loop unwinds.

@@ -21,6 +21,10 @@ struct Plugin {
 
 struct AppBuilder {
   std::vector<Plugin> plugins;
+  // Runs once on the main thread before the display is opened and any window
+  // exists, with only the folders facility installed; it may end the process
+  // (a later start that hands over to the program already running).
+  std::function<void()> before_windows;
   // Runs once on the UI thread after the windows exist; an error stops start-up.
   std::function<Status()> setup;
   std::vector<WindowEventHandler> window_event_handlers;

@@ -19,6 +19,10 @@ struct RgbaImage {
   std::vector<std::uint8_t> rgba;
 };
 
+// The most pixel bytes one image decode may allocate: 512 MiB. Larger
+// declared sizes are refused before any pixel buffer exists.
+inline constexpr std::uint64_t max_image_bytes = 512ull * 1024 * 1024;
+
 struct Clipboard {
   virtual ~Clipboard() = default;
   // Moves on every change of the clipboard's owner; 0 when unavailable.

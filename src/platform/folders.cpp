@@ -10,6 +10,7 @@ struct NoFolders final : Folders {
   Result<std::filesystem::path> downloads_dir() override {
     return Result<std::filesystem::path>::fail("no Downloads folder");
   }
+  std::filesystem::path runtime_dir() override { return {}; }
   std::filesystem::path temp_dir() override {
     std::error_code ec;
     auto dir = std::filesystem::temp_directory_path(ec);

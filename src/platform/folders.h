@@ -14,6 +14,9 @@ struct Folders {
   virtual Result<std::filesystem::path> app_data_dir(std::string_view identifier) = 0;
   // The user's Downloads folder.
   virtual Result<std::filesystem::path> downloads_dir() = 0;
+  // The user's own runtime folder (sockets and other short-lived files),
+  // or the user's cache folder where the session has none.
+  virtual std::filesystem::path runtime_dir() = 0;
   // The system temporary folder.
   virtual std::filesystem::path temp_dir() = 0;
 };

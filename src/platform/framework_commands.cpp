@@ -304,6 +304,20 @@ Answer process_command(const CommandCall& call, std::string_view op) {
   return Answer::fail("Command " + call.name + " not found");
 }
 
+// A window command granted to some windows only acts on the caller's own
+// window; one granted to every window may act on any of them. The window
+// another label names, when the call may not aim at it.
+std::optional<std::string> foreign_target(const CommandCall& call, std::string_view facility,
+                                          const Permissions& permissions) {
+  if (facility != "window" && facility != "webview") return std::nullopt;
+  if (!call.args.is_object() || !call.args.contains("label")) return std::nullopt;
+  const json& label = call.args["label"];
+  if (!label.is_string() || label.get<std::string>() == call.window) return std::nullopt;
+  for (auto& w : windows())
+    if (!permissions.allows(call.name, w->label())) return label.get<std::string>();
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool is_framework_command(std::string_view name) { return name.starts_with("plugin:"); }
@@ -318,6 +332,10 @@ void handle_framework_command(const CommandCall& call, const Permissions& permis
   auto bar = rest.find('|');
   std::string_view facility = rest.substr(0, bar);
   std::string_view op = bar == rest.npos ? std::string_view() : rest.substr(bar + 1);
+  if (auto other = foreign_target(call, facility, permissions)) {
+    call.responder.reject(call.name + " not allowed on window \"" + *other + "\"");
+    return;
+  }
   Answer a = Answer::fail("Command " + call.name + " not found");
   if (facility == "window")
     a = window_command(call, op);

@@ -10,7 +10,8 @@ namespace corvane::platform {
 struct Reveal {
   virtual ~Reveal() = default;
   // Asks the file manager to show `path` and returns without waiting for it.
-  // The path is not checked: the file manager decides what to show.
+  // Without a file-manager service the containing folder is opened, and only
+  // when it is an existing folder.
   virtual Status reveal_file(const std::string& path) = 0;
 };
 

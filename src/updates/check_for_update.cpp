@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/updater/updater.h"
 #include "updates/update_state.h"
 
@@ -22,22 +21,25 @@ Result<std::optional<UpdateInfo>> check_for_update(platform::App& app) {
   return R::ok(std::move(info));
 }
 
-void update_check_task(platform::App& app) {
-  platform::clock().sleep_for(kFirstCheckDelay);
-  for (;;) {
-    if (!update_installing.load()) {
-      auto outcome = check_for_update(app);
-      if (!outcome) {
-        const std::string line = "Update check failed: " + outcome.error + "\n";
-        std::fputs(line.c_str(), stderr);
-      }
+namespace {
+
+// One cycle: the check (unless an installation runs), then the next cycle
+// after the period, counted from here.
+void check_cycle(platform::App& app) {
+  if (!update_installing.load()) {
+    auto outcome = check_for_update(app);
+    if (!outcome) {
+      const std::string line = "Update check failed: " + outcome.error + "\n";
+      std::fputs(line.c_str(), stderr);
     }
-    platform::clock().sleep_for(kCheckPeriod);
   }
+  app.spawn_after(kCheckPeriod, [&app] { check_cycle(app); });
 }
 
+}  // namespace
+
 void start_update_check_task(platform::App& app) {
-  app.spawn([&app] { update_check_task(app); });
+  app.spawn_after(kFirstCheckDelay, [&app] { check_cycle(app); });
 }
 
 }  // namespace corvane::updates

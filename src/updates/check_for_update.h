@@ -18,11 +18,10 @@ inline constexpr std::chrono::milliseconds kCheckPeriod = std::chrono::seconds(2
 // replaces the slot, then announces an offer with `app-update-available`.
 Result<std::optional<UpdateInfo>> check_for_update(platform::App& app);
 
-// Waits 20 s, then checks every 21,600 s counted from the end of each check
-// (skipped while an installation runs). Never returns.
-void update_check_task(platform::App& app);
-
-// Spawns `update_check_task` as a detached task; for the set-up step.
+// The background check, for the set-up step: 20 s from now, then every
+// 21,600 s counted from the end of each check (skipped while an installation
+// runs), for the life of the process. Between checks it waits on the run
+// time's timer and holds no worker.
 void start_update_check_task(platform::App& app);
 
 }  // namespace corvane::updates

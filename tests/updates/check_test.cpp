@@ -1,3 +1,7 @@
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/runtime.h"
 #include "platform/updater/support/scripted_clock.h"
 #include "update_fixture.h"
 #include "updates/check_for_update.h"
@@ -144,6 +148,44 @@ TEST_F(CheckTask, FailedCheckWritesOneLineAndGoesOn) {
   clock.release_one();
   ASSERT_TRUE(clock.wait_for_sleep(3));  // a failure never stops the task
   EXPECT_EQ(requests_for("/nothing.json"), 2);
+}
+
+// The real run time: the background task must leave every worker to the
+// async commands while it waits.
+struct PoolApp final : platform::App {
+  void emit(std::string_view, const nlohmann::ordered_json&) override {}
+  void post_to_ui(std::function<void()> fn) override { fn(); }
+  void spawn(std::function<void()> fn) override { platform::spawn_task(std::move(fn)); }
+  void spawn_after(std::chrono::milliseconds delay, std::function<void()> fn) override {
+    platform::spawn_task_after(delay, std::move(fn));
+  }
+  std::string version() override { return "2.2.1"; }
+  void exit(int) override {}
+  void restart() override {}
+};
+
+TEST(UpdateTaskOnTheRunTime, LeavesEveryWorkerToTheCommands) {
+  static auto* app = new PoolApp;  // the task outlives the test
+  start_update_check_task(*app);
+  // As many tasks as there are workers, each waiting until all of them run.
+  const unsigned workers = platform::worker_count();
+  std::mutex m;
+  std::condition_variable cv;
+  unsigned running = 0, saw_all = 0, finished = 0;
+  for (unsigned i = 0; i < workers; ++i) {
+    platform::spawn_task([&] {
+      std::unique_lock lock(m);
+      ++running;
+      cv.notify_all();
+      if (cv.wait_for(lock, std::chrono::seconds(15), [&] { return running == workers; }))
+        ++saw_all;
+      ++finished;
+      cv.notify_all();
+    });
+  }
+  std::unique_lock lock(m);
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(60), [&] { return finished == workers; }));
+  EXPECT_EQ(saw_all, workers) << "a worker was held while the tasks ran";
 }
 
 }  // namespace

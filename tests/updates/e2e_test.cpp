@@ -41,11 +41,15 @@ TEST(UpdateEndToEnd, ProgramReplacesItselfAndRestartsAsTheNewVersion) {
          site.pki.ca.string(), "--pubkey", site.key.pubkey_b64, "--report", report.string()});
     const auto lines = lines_of(testing::read_file(report));
     EXPECT_EQ(rc, 0) << what << ": " << testing::read_file(report);
-    ASSERT_GE(lines.size(), 4u) << what;
+    ASSERT_GE(lines.size(), 6u) << what;
     EXPECT_TRUE(lines.front().starts_with("event app-update-available {")) << lines.front();
     EXPECT_TRUE(lines[1].starts_with("event app-update-progress {")) << lines[1];
-    EXPECT_EQ(lines[lines.size() - 2], "event app-update-installed null") << what;
-    EXPECT_EQ(lines.back(), "version 9.9.9") << what;
+    EXPECT_EQ(lines[lines.size() - 4], "event app-update-installed null") << what;
+    // The new build answers, under the installed name, and the old one's
+    // helper process ended before the restart (not left as a zombie).
+    EXPECT_EQ(lines[lines.size() - 3], "version 9.9.9") << what;
+    EXPECT_EQ(lines[lines.size() - 2], "name corvane-e2e") << what;
+    EXPECT_EQ(lines.back(), "helper gone") << what;
     EXPECT_EQ(testing::read_file(program), new_build) << what;
     for (auto& e : fs::directory_iterator(program.parent_path()))
       EXPECT_EQ(e.path(), program) << "left behind: " << e.path();

@@ -14,6 +14,7 @@ Path FakeFolders::downloads_dir() {
   return Path::ok(root / "Downloads");
 }
 
+std::filesystem::path FakeFolders::runtime_dir() { return root / "run"; }
 std::filesystem::path FakeFolders::temp_dir() { return root / "tmp"; }
 
 }  // namespace corvane::platform::fake

@@ -8,13 +8,14 @@
 namespace corvane::platform::fake {
 
 struct FakeFolders final : Folders {
-  std::filesystem::path root;  // data/, Downloads/ and tmp/ below it
+  std::filesystem::path root;  // data/, Downloads/ and run/ below it
   std::optional<std::string> app_data_error;
   std::optional<std::string> downloads_error;
 
   explicit FakeFolders(std::filesystem::path r) : root(std::move(r)) {}
   Result<std::filesystem::path> app_data_dir(std::string_view identifier) override;
   Result<std::filesystem::path> downloads_dir() override;
+  std::filesystem::path runtime_dir() override;
   std::filesystem::path temp_dir() override;
 };
 

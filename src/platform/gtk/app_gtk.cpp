@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/fatal.h"
 #include "platform/framework_commands.h"
 #include "platform/gtk/automation_gtk.h"
 #include "platform/gtk/bridge_gtk.h"
 #include "platform/gtk/clipboard_gtk.h"
+#include "platform/gtk/fatal_dialog.h"
 #include "platform/gtk/folders_glib.h"
 #include "platform/gtk/hotkeys_x11.h"
 #include "platform/gtk/keys_xtest.h"
@@ -21,6 +23,7 @@
 #include "platform/gtk/tray_gtk.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
+#include "platform/restart.h"
 #include "platform/runtime.h"
 
 namespace corvane::platform::gtk {
@@ -61,6 +64,9 @@ struct GtkApp final : App {
 
   void post_to_ui(std::function<void()> fn) override { post_to_main(std::move(fn)); }
   void spawn(std::function<void()> fn) override { spawn_task(std::move(fn)); }
+  void spawn_after(std::chrono::milliseconds delay, std::function<void()> fn) override {
+    spawn_task_after(delay, std::move(fn));
+  }
   std::string version() override { return app_version; }
 
   void exit(int code) override {
@@ -73,9 +79,9 @@ struct GtkApp final : App {
 
   void restart() override {
     post_to_main([] {
+      const std::string why = restart_process(saved_argv);
+      std::fprintf(stderr, "[corvane] restart failed: %s\n", why.c_str());
       std::fflush(nullptr);
-      if (saved_argv) execv("/proc/self/exe", saved_argv);
-      std::fputs("[corvane] restart failed\n", stderr);
       _exit(1);
     });
   }
@@ -96,12 +102,16 @@ void set_process_args(int argc, char** argv) {
   startup_mark("process entry");
   saved_argc = argc;
   saved_argv = argv;
+  install_fatal_dialog();
 }
 
 Status run_app(AppBuilder builder, AppContext context) {
   startup_mark("application context built");
   int argc = saved_argc;
   char** argv = saved_argv;
+  // A later start hands over before it needs a display of its own.
+  install_folders();
+  if (builder.before_windows) builder.before_windows();
   if (!gtk_init_check(argc ? &argc : nullptr, argv ? &argv : nullptr))
     return Status::fail("cannot open the display");
   startup_mark("gtk initialised");
@@ -110,7 +120,6 @@ Status run_app(AppBuilder builder, AppContext context) {
   g_main_context_acquire(nullptr);
 
   install_clipboard();
-  install_folders();
   install_hotkeys();
   install_synthetic_keys();
   install_monitors();
@@ -141,7 +150,7 @@ Status run_app(AppBuilder builder, AppContext context) {
   for (auto& p : builder.plugins) page_scripts.push_back(p.page_script);
 
   bool automation = automation_requested(saved_argc, saved_argv);
-  WebKitWebContext* web = create_web_context(ctx->assets, automation);
+  WebKitWebContext* web = create_web_context(ctx->assets, ctx->config.csp, automation);
   trace_web_context(web);
   startup_mark("web context created");
   WebKitWebView* first = nullptr;
@@ -179,11 +188,7 @@ Status run_app(AppBuilder builder, AppContext context) {
   startup_mark("windows shown");
   if (builder.setup) {
     Status s = builder.setup();
-    if (!s) {
-      std::fprintf(stderr, "Failed to setup app: %s\n", s.error.c_str());
-      std::fflush(nullptr);
-      _exit(101);
-    }
+    if (!s) stop_start_up("Failed to setup app: " + s.error, 101);
   }
   set_up = true;
   startup_mark("set-up done");

@@ -48,7 +48,25 @@ Responder::Sink reply_sink(WebKitScriptMessageReply* reply, JSCContext* js, bool
   };
 }
 
-// Only our own pages reach the bridge.
+// A secret of this process that only the script injected into each view's
+// top frame knows: it stamps every message sent through that frame's
+// handler. Every frame gets a handler of its own, so a message without the
+// stamp came from a nested frame.
+const std::string& frame_token() {
+  static const std::string token = [] {
+    gchar* uuid = g_uuid_string_random();
+    gchar* more = g_uuid_string_random();
+    std::string t = std::string(uuid) + more;
+    g_free(uuid);
+    g_free(more);
+    return t;
+  }();
+  return token;
+}
+
+constexpr char kTokenKey[] = "__corvaneFrame";
+
+// Only our own pages reach the bridge, and only from their top frame.
 bool from_own_page(const std::string& label) {
   auto w = std::dynamic_pointer_cast<GtkWebWindow>(window(label));
   if (!w || !w->alive()) return false;
@@ -64,10 +82,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   g_free(text);
   const bool as_text = msg.is_object() && msg.value("answer", nlohmann::ordered_json()) == "text";
   Responder responder(reply_sink(reply, jsc_value_get_context(value), as_text));
-  if (!from_own_page(label)) {
+  const bool top_frame = msg.is_object() && msg.contains(kTokenKey) && msg[kTokenKey].is_string() &&
+                         msg[kTokenKey] == frame_token();
+  if (!top_frame || !from_own_page(label)) {
     responder.reject("calls are accepted only from the application's own pages");
     return TRUE;
   }
+  msg.erase(kTokenKey);
   if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
     responder.reject("invalid message: expected {cmd, args}");
     return TRUE;
@@ -87,6 +108,22 @@ void free_label(gpointer data, GClosure*) { delete static_cast<std::string*>(dat
 }  // namespace
 
 void set_bridge_router(std::function<void(CommandCall)> r) { router() = std::move(r); }
+
+std::string bridge_frame_script() {
+  // Bound at document start, before any page script could replace the
+  // prototype's method.
+  return "(function(){var h=window.webkit&&window.webkit.messageHandlers&&"
+         "window.webkit.messageHandlers.corvane;if(!h)return;"
+         "var post=h.postMessage.bind(h),key=" +
+         nlohmann::ordered_json(kTokenKey).dump() +
+         ",token=" + nlohmann::ordered_json(frame_token()).dump() +
+         ";Object.defineProperty(h,'postMessage',{value:function(m){"
+         "var o={};if(m&&typeof m==='object')for(var k in m)o[k]=m[k];o[key]=token;"
+         "return post(o);}});"
+         // Held from the page's global object, so the handler's script
+         // object and its stamped method outlive every garbage collection.
+         "Object.defineProperty(window,'__corvaneBridge',{value:h});})();";
+}
 
 void connect_bridge(WebKitUserContentManager* content, std::string_view label) {
   g_signal_connect_data(content, "script-message-with-reply-received::corvane",

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/commands.h"
@@ -17,5 +18,9 @@ void set_bridge_router(std::function<void(CommandCall)> router);
 
 // Registers the handler on `content`; calls carry `label` as the caller.
 void connect_bridge(WebKitUserContentManager* content, std::string_view label);
+
+// The script for each view's top frame that lets its calls through; calls
+// from nested frames, which do not run it, are refused.
+std::string bridge_frame_script();
 
 }  // namespace corvane::platform::gtk

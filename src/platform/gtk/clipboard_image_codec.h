@@ -9,7 +9,13 @@
 namespace corvane::platform::gtk {
 
 // Decodes PNG exactly (no gamma or colour conversion; 16-bit channels are
-// cut to 8); other formats (BMP, JPEG) through GdkPixbuf.
+// cut to 8); other formats (BMP, JPEG) through GdkPixbuf. A declared size
+// above max_image_bytes fails before any pixel buffer exists, a failed
+// allocation is a failed decode, and the bytes that failed last fail again
+// at once, without another decode.
 Result<RgbaImage> decode_clipboard_image(const std::uint8_t* data, std::size_t size);
+
+// How many decodes have run (answers from the last failure do not count).
+std::uint64_t clipboard_image_decodes();
 
 }  // namespace corvane::platform::gtk

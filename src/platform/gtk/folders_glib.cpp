@@ -24,6 +24,7 @@ struct GlibFolders final : Folders {
     return Path::ok(std::filesystem::path(home) / "Downloads");
   }
 
+  std::filesystem::path runtime_dir() override { return g_get_user_runtime_dir(); }
   std::filesystem::path temp_dir() override { return g_get_tmp_dir(); }
 };
 

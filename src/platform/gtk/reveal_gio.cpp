@@ -16,14 +16,22 @@ std::string take_error(GError* error) {
 }
 
 // Opens the folder that holds `file` with its default application; the
-// application is started, not waited for.
+// application is started, not waited for. Anything but an existing folder
+// is refused, so no file is ever handed to its own default application.
 Status open_folder(GFile* file) {
   GFile* parent = g_file_get_parent(file);
-  gchar* uri = g_file_get_uri(parent ? parent : file);
+  if (!parent) return Status::fail("the file has no containing folder");
+  const bool folder =
+      g_file_query_file_type(parent, G_FILE_QUERY_INFO_NONE, nullptr) == G_FILE_TYPE_DIRECTORY;
+  gchar* uri = g_file_get_uri(parent);
+  g_object_unref(parent);
+  if (!folder) {
+    g_free(uri);
+    return Status::fail("the containing folder does not exist");
+  }
   GError* error = nullptr;
   bool ok = g_app_info_launch_default_for_uri(uri, nullptr, &error);
   g_free(uri);
-  if (parent) g_object_unref(parent);
   return ok ? ok_status() : Status::fail(take_error(error));
 }
 

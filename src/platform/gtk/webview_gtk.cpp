@@ -5,12 +5,14 @@
 
 #include "platform/app.h"
 #include "platform/gtk/bridge_gtk.h"
+#include "platform/gtk/page_policy.h"
 #include "platform/gtk/startup_trace.h"
 
 namespace corvane::platform::gtk {
 namespace {
 
 const AssetSource* served_assets = nullptr;  // owned by the application context
+std::optional<std::string> served_policy;    // the pages' content security policy
 
 void serve_request(WebKitURISchemeRequest* request, gpointer) {
   static bool first_request = true;
@@ -27,6 +29,11 @@ void serve_request(WebKitURISchemeRequest* request, gpointer) {
     g_error_free(err);
     return;
   }
+  std::string policy;
+  if (served_policy && file->content_type.starts_with("text/html")) {
+    policy = page_policy(*served_policy, file->body);
+    file->body = with_policy_element(file->body, policy);
+  }
   gsize size = file->body.size();
   GBytes* bytes = g_bytes_new(file->body.data(), size);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
@@ -37,6 +44,8 @@ void serve_request(WebKitURISchemeRequest* request, gpointer) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", file->content_type.c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
+  if (!policy.empty())
+    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -198,8 +207,10 @@ bool is_own_page(std::string_view uri) {
                                 uri[o.size()] == '?' || uri[o.size()] == '#');
 }
 
-WebKitWebContext* create_web_context(const AssetSource& assets, bool automation) {
+WebKitWebContext* create_web_context(const AssetSource& assets,
+                                     const std::optional<std::string>& policy, bool automation) {
   served_assets = &assets;
+  served_policy = policy;
   WebKitWebContext* ctx = webkit_web_context_new();
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* sec = webkit_web_context_get_security_manager(ctx);
@@ -214,6 +225,7 @@ WebKitUserContentManager* create_content_manager(std::string_view label,
                                                  const std::vector<std::string>& page_scripts) {
   WebKitUserContentManager* m = webkit_user_content_manager_new();
   add_script(m, internals_script(label));
+  add_script(m, bridge_frame_script());
   for (auto& s : page_scripts)
     if (!s.empty()) add_script(m, s);
   connect_bridge(m, label);

@@ -5,6 +5,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,10 @@ std::string page_url(std::string_view route);
 // True for addresses of our own pages.
 bool is_own_page(std::string_view uri);
 
-// The shared context, with the scheme registered to serve `assets`.
-WebKitWebContext* create_web_context(const AssetSource& assets, bool automation);
+// The shared context, with the scheme registered to serve `assets`; pages
+// carry `policy` as their content security policy when there is one.
+WebKitWebContext* create_web_context(const AssetSource& assets,
+                                     const std::optional<std::string>& policy, bool automation);
 
 // A content manager for one window: its label for the page, the plugins'
 // page scripts and the bridge's message handler.

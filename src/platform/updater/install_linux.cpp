@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/restart.h"
 #include "platform/updater/unzip.h"
 
 namespace corvane::platform::updater {
@@ -81,15 +82,7 @@ Result<std::string> executable_from_zip(std::string_view archive, std::uint64_t 
 
 }  // namespace
 
-Result<std::filesystem::path> running_executable() {
-  std::error_code ec;
-  std::string p = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  if (ec) return Result<std::filesystem::path>::fail(ec.message());
-  // After a replacement the kernel marks the old inode's name.
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (p.ends_with(kDeleted)) p.resize(p.size() - kDeleted.size());
-  return Result<std::filesystem::path>::ok(p);
-}
+Result<std::filesystem::path> running_executable() { return installed_executable(); }
 
 bool is_native_executable(std::string_view b) {
   if (b.size() < EI_NIDENT + 4 || std::memcmp(b.data(), ELFMAG, SELFMAG) != 0) return false;

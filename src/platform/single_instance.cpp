@@ -1,0 +1,142 @@
+#include "platform/single_instance.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace corvane::platform {
+namespace {
+
+constexpr char kShow[] = "show\n";
+constexpr char kShown[] = "shown\n";
+
+std::string system_text() { return std::strerror(errno); }
+
+Result<sockaddr_un> socket_address(const std::filesystem::path& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string p = path.string();
+  if (p.size() >= sizeof addr.sun_path)
+    return Result<sockaddr_un>::fail("the socket path is too long: " + p);
+  std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+  return Result<sockaddr_un>::ok(addr);
+}
+
+// Reads until `want` bytes or a line end arrived, for at most `timeout`.
+std::string read_line(int fd, std::chrono::milliseconds timeout, std::size_t want) {
+  std::string got;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (got.size() < want && (got.empty() || got.back() != '\n')) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    int r = ::poll(&p, 1, int(left.count()));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    char buf[16];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got.append(buf, std::size_t(n));
+  }
+  return got;
+}
+
+void answer_later_starts(int listener, const std::function<void()>& on_show) {
+  for (;;) {
+    int conn = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (conn < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return;
+    }
+    if (read_line(conn, std::chrono::seconds(2), 16) == kShow) {
+      on_show();
+      (void)!::send(conn, kShown, sizeof kShown - 1, MSG_NOSIGNAL);
+    }
+    ::close(conn);
+  }
+}
+
+}  // namespace
+
+Result<bool> claim_data_folder(const std::filesystem::path& data_dir) {
+  const std::filesystem::path lock = data_dir / "corvane.lock";
+  // Close-on-exec: a restart into a new build takes the lock again.
+  int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Result<bool>::fail(lock.string() + ": " + system_text());
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const bool held = errno == EWOULDBLOCK;
+    const std::string why = system_text();
+    ::close(fd);
+    if (held) return Result<bool>::ok(false);
+    return Result<bool>::fail(lock.string() + ": " + why);
+  }
+  return Result<bool>::ok(true);  // the descriptor stays open until the process ends
+}
+
+std::filesystem::path instance_socket(const std::filesystem::path& runtime_dir,
+                                      const std::filesystem::path& data_dir) {
+  const std::size_t h = std::hash<std::string>{}(std::filesystem::absolute(data_dir).string());
+  char name[40];
+  std::snprintf(name, sizeof name, "corvane-%016zx.sock", h);
+  return runtime_dir / name;
+}
+
+Status listen_for_later_starts(const std::filesystem::path& socket, std::function<void()> on_show) {
+  auto addr = socket_address(socket);
+  if (!addr) return Status::fail(addr.error);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Status::fail(system_text());
+  // Whoever holds the data folder's lock owns the name: a file left there
+  // by a program that ended is stale.
+  ::unlink(socket.c_str());
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0;
+  if (bound) ::chmod(socket.c_str(), 0600);
+  if (!bound || ::listen(fd, 8) != 0) {
+    Status s = Status::fail(socket.string() + ": " + system_text());
+    ::close(fd);
+    return s;
+  }
+  std::thread([fd, on_show = std::move(on_show)] { answer_later_starts(fd, on_show); }).detach();
+  return ok_status();
+}
+
+bool ask_running_instance_to_show(const std::filesystem::path& socket,
+                                  std::chrono::milliseconds timeout) {
+  auto addr = socket_address(socket);
+  if (!addr) return false;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // The running program may still be starting: its socket comes up shortly
+  // after it took the lock.
+  for (;;) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      bool shown = ::send(fd, kShow, sizeof kShow - 1, MSG_NOSIGNAL) == ssize_t(sizeof kShow - 1) &&
+                   read_line(fd, std::max(left, std::chrono::milliseconds(1)), 16) == kShown;
+      ::close(fd);
+      return shown;
+    }
+    ::close(fd);
+    if (std::chrono::steady_clock::now() + std::chrono::milliseconds(100) >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+}  // namespace corvane::platform
