@@ -11,7 +11,7 @@
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
-import { descendants, handlesByLabel, startProgram } from '../../tests/e2e/harness.js';
+import { descendants, loadedPages, startProgram } from '../../tests/e2e/harness.js';
 import { encodePng, storeFile, waitFor, waitForSetup } from '../../tests/e2e/capture_helpers.js';
 
 const runs = Number(process.argv[2] ?? 10);
@@ -98,7 +98,7 @@ function startSeconds(pid) {
 const program = await startProgram();
 const s = program.session;
 try {
-  const handles = await handlesByLabel(s);
+  const handles = await loadedPages(s);
   await s.switchTo().window(handles.main);
   await s.manage().setTimeouts({ script: 60000, pageLoad: 30000 });
   // A user who has finished the onboarding tour.
