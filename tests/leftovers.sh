@@ -22,7 +22,7 @@ watched='^(dbus-daemon|dbus-launch|at-spi-bus-laun|at-spi2-registr|Xvfb|openbox|
 leftovers() {
   for dir in /proc/[0-9]*; do
     local pid=${dir#/proc/} stat comm rest
-    stat=$(cat "$dir/stat" 2>/dev/null) || continue
+    read -r stat 2>/dev/null <"$dir/stat" || continue
     comm=${stat#*(}; comm=${comm%)*}
     [[ $comm =~ $watched ]] || continue
     rest=${stat##*) }
@@ -35,10 +35,12 @@ leftovers() {
 }
 
 # A process that is ending may take a moment on a busy machine.
-for _ in $(seq 1 100); do
+SECONDS=0
+while :; do
   left=$(leftovers)
   [[ -z $left ]] && { echo "nothing this run started is left"; exit 0; }
-  sleep 0.2
+  ((SECONDS < 20)) || break
+  sleep 0.5
 done
 echo "still running after the suite:"
 echo "$left"
