@@ -42,11 +42,17 @@ test('every page is served from the index and routed by its path', async () => {
     assert.equal(r.body, pages[0].body);
   }
   assert.match(pages[0].body, /<html lang="en"/);
-  const texts = { main: 'Dashboard', popup: 'Popup', settings: 'Shortcuts', control: 'Quit Corvane' };
-  for (const [label, text] of Object.entries(texts)) {
+  // Each window runs its own page: the dashboard's search, the popup's open hook (it draws nothing
+  // before its first open), the settings tabs and the panel's quit item.
+  const marks = {
+    main: `return !!document.querySelector('[data-tour="search"]')`,
+    popup: `return typeof window.__corvaneOpen === 'function'`,
+    settings: `return document.body.textContent.includes('Shortcuts')`,
+    control: `return document.body.textContent.includes('Quit Corvane')`
+  };
+  for (const [label, script] of Object.entries(marks)) {
     await use(label);
-    await t.p.waitFor(`${label} page`, async () =>
-      (await t.p.session.executeScript('return document.body.textContent')).includes(text));
+    await t.p.waitFor(`${label} page`, async () => (await t.p.session.executeScript(script)) === true);
   }
   // An unknown path renders the error page inside the root layout.
   await use('settings');

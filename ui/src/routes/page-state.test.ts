@@ -1,5 +1,5 @@
 import { render } from '@testing-library/svelte';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import { STORAGE_KEYS as K } from '$lib/state';
 import Dashboard from './+page.svelte';
@@ -10,8 +10,13 @@ let bridge: FakeBridge;
 beforeEach(() => {
 	bridge = installFakeBridge({ label: 'main' });
 	localStorage.setItem(K.migratedDefaultsV2, 'true');
+	// The dashboard reads the update manifest at start: answer it offline.
+	vi.stubGlobal('fetch', vi.fn(async () => new Response('', { status: 404 })));
 });
-afterEach(() => bridge.uninstall());
+afterEach(() => {
+	bridge.uninstall();
+	vi.unstubAllGlobals();
+});
 
 describe('routes hold the shared state', () => {
 	it.each([
