@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { handlesByLabel, startProgram } from '../../tests/e2e/harness.js';
+import { loadedPages, startProgram } from '../../tests/e2e/harness.js';
 import { storeFile, waitFor } from '../../tests/e2e/capture_helpers.js';
 
 process.env.CORVANE_BIN = path.resolve(process.argv[2] ?? 'build/src/corvane');
@@ -64,7 +64,7 @@ async function timeCalls(session, cmd, args, asText) {
 const p = await startProgram();
 try {
   await p.session.manage().setTimeouts({ script: 600000 });
-  const handles = await handlesByLabel(p.session);
+  const handles = await loadedPages(p.session);
   await p.session.switchTo().window(handles.main);
   const store = storeFile(p.env);
   await waitFor('the store', async () => fs.existsSync(store), 30000);
