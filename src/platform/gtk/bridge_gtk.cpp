@@ -117,7 +117,7 @@ std::string bridge_frame_script() {
          "var post=h.postMessage.bind(h),key=" +
          nlohmann::ordered_json(kTokenKey).dump() +
          ",token=" + nlohmann::ordered_json(frame_token()).dump() +
-         ";Object.defineProperty(h,'postMessage',{value:function(m){"
+         ";Object.defineProperty(h,'postMessage',{writable:true,value:function(m){"
          "var o={};if(m&&typeof m==='object')for(var k in m)o[k]=m[k];o[key]=token;"
          "return post(o);}});"
          // Held from the page's global object, so the handler's script
