@@ -72,16 +72,21 @@ describe('reloads', () => {
 		expect(t.p.list.visible[t.p.s.selectedIndex].id).toBe(1);
 	});
 
-	it('a delete guard keeps a clips-changed from bringing the row back, and is not re-run', async () => {
+	it('a delete guard keeps a clips-changed from bringing the row back, then reloads once', async () => {
 		await open([clip(2), clip(1)]);
 		const { delete_row } = await import('./row_actions');
 		await delete_row(t.p, 2);
 		const loads = clipLoads();
 		await t.wait(100);
 		t.bridge.dispatch('clips-changed'); // the old list still holds clip 2
-		await t.wait(2000);
+		await t.wait(300);
 		expect(clipLoads()).toBe(loads);
 		expect(t.p.s.rows.map((r) => r.id)).toEqual([1]);
+		// The change is not lost: once the guard lapses the list is read again.
+		t.bridge.answer('get_clips', [clip(3), clip(1)]);
+		await t.wait(2000);
+		expect(clipLoads()).toBe(loads + 1);
+		expect(t.p.s.rows.map((r) => r.id)).toEqual([3, 1]);
 	});
 
 	it('an answer that lands while a save is in flight is dropped', async () => {

@@ -4,7 +4,7 @@
 import { invoke } from '$lib/platform';
 import { now, now_seconds } from './clock';
 import { cancel_timer, restart_timer, type Popup } from './context';
-import { reload_blocked, reload_deferred } from './guards';
+import { reload_blocked } from './guards';
 import { is_expired, same_rows, to_popup_rows, type PopupRow } from './rows';
 import { follow_selection } from './visible';
 
@@ -95,9 +95,14 @@ export function on_storage_change(p: Popup, key: string | null): void {
 /** `clips-changed`: one stats reload and one rows reload after a burst. */
 export function on_clips_changed(p: Popup): void {
 	restart_timer(p, 'statsReload', STATS_DEBOUNCE_MS, () => void reload_stats(p));
-	if (reload_deferred(p.s, now())) return;
-	restart_timer(p, 'rowsReload', ROWS_DEBOUNCE_MS, () => {
-		if (!reload_deferred(p.s, now())) void reload_rows(p);
+	schedule_rows_reload(p, ROWS_DEBOUNCE_MS);
+}
+
+// A change a guard turned away is not lost: its reload waits until the guard lapses.
+function schedule_rows_reload(p: Popup, ms: number): void {
+	restart_timer(p, 'rowsReload', ms, () => {
+		if (!reload_blocked(p.s, now())) return void reload_rows(p);
+		schedule_rows_reload(p, Math.max(p.s.guardUntil - now(), 0) + ROWS_DEBOUNCE_MS);
 	});
 }
 
