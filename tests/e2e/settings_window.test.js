@@ -1,0 +1,150 @@
+// The settings window in the real program: its first-run tour, the General
+// tab's look, recording shortcuts with real keys, and hostile space names.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { By } from 'selenium-webdriver';
+import { invoke, programPerFile } from './harness.js';
+import { activeWindow, key, recordEvents, seenEvents, windowId } from './desktop.js';
+import { measurePng, pagesOf } from './pages.js';
+
+const t = programPerFile();
+let settingsId;
+
+const popupVisible = async () => {
+  await t.use('main');
+  return (await invoke(t.p.session, 'plugin:window|is_visible', { label: 'popup' })).value;
+};
+const byText = (text) => t.p.session.findElement(By.xpath(`//*[normalize-space(.)="${text}"]`));
+const button = (name) =>
+  t.p.session.findElement(By.xpath(`//button[normalize-space(.)="${name}" or @aria-label="${name}"]`));
+const present = async (locator) => (await t.p.session.findElements(locator)).length > 0;
+const feedback = async () => {
+  const lines = await t.p.session.findElements(By.css('[role=alert], [role=status]'));
+  return lines.length ? (await lines[0].getText()).trim() : '';
+};
+
+async function openSettings() {
+  settingsId ??= windowId(t.p.env, 'Corvane Settings');
+  await t.use('main');
+  await invoke(t.p.session, 'show_settings_window');
+  await t.p.waitFor('settings focused', async () => activeWindow(t.p.env) === settingsId);
+  await t.use('settings');
+}
+
+test('the first open shows the settings tour; Escape ends it for good', async () => {
+  await openSettings();
+  const tour = By.css('[role=dialog][aria-label="Guided tour"]');
+  await t.p.waitFor('tour shown', async () => present(tour));
+  assert.ok(await byText('Welcome to Settings'));
+  key(t.p.env, 'Escape');
+  await t.p.waitFor('tour gone', async () => !(await present(tour)));
+  assert.equal(await t.p.session.executeScript("return localStorage.getItem('corvane.v2_settings_tour_completed')"), 'true');
+  // Open again and let the page's own 500 ms offer run: a timer the page
+  // sets after the open and for longer fires after it.
+  await recordEvents(t.p.session);
+  await openSettings();
+  await t.p.waitFor('settings-open delivered', async () =>
+    (await seenEvents(t.p.session)).some(([name]) => name === 'settings-open'));
+  await t.p.session.executeAsyncScript(
+    'const done = arguments[arguments.length - 1]; setTimeout(() => requestAnimationFrame(() => done()), 600);');
+  assert.equal(await present(tour), false);
+});
+
+test('the General tab is light text on a dark, drawn page', async () => {
+  await openSettings();
+  await pagesOf(t.p).byRole('tab', 'General');
+  // An unpainted window reads as even black; on the dark page the pixels
+  // that stand out are the light text and controls.
+  const shot = measurePng(Buffer.from(await t.p.session.takeScreenshot(), 'base64'));
+  assert.ok(shot.luminance > 15 && shot.luminance < 80, `median luminance ${shot.luminance}`);
+  assert.ok(shot.outliers > 300, `${shot.outliers} pixels stand out`);
+  assert.ok(await byText('Corvane'));
+});
+
+async function record(editor, ...keys) {
+  await (await button('Shortcuts')).click();
+  const records = await t.p.session.findElements(By.xpath('//button[normalize-space(.)="Record"]'));
+  await records[editor].click();
+  await t.p.waitFor('settings focused', async () => activeWindow(t.p.env) === settingsId);
+  key(t.p.env, ...keys);
+  await t.p.waitFor('keys recorded', async () => present(By.xpath('//button[normalize-space(.)="Save"]')));
+  await (await button('Save')).click();
+}
+
+// The popup's shortcut pressed with real keys opens the popup, and again closes it.
+async function pressShowsAndHidesPopup(combo) {
+  key(t.p.env, combo);
+  await t.p.waitFor(`popup shown by ${combo}`, popupVisible);
+  await t.p.sleep(300); // past the shortcut's debounce
+  key(t.p.env, combo);
+  await t.p.waitFor(`popup hidden by ${combo}`, async () => (await popupVisible()) === false);
+}
+
+const storedShortcut = async () => {
+  await t.use('main');
+  return (await invoke(t.p.session, 'get_shortcut')).value;
+};
+
+test('Ctrl+Alt+K recorded with real keys is saved and opens the popup', async () => {
+  await openSettings();
+  await record(0, 'ctrl+alt+k');
+  await t.p.waitFor('saved', async () => (await feedback()) === 'Shortcut updated.');
+  await pressShowsAndHidesPopup('ctrl+alt+k');
+});
+
+test('Shift+A is refused before it reaches the native side', async () => {
+  await openSettings();
+  await record(0, 'shift+a');
+  await t.p.waitFor('refused', async () => (await feedback()) === 'Shift alone is not enough: include Ctrl, Alt or Win.');
+  await (await button('Cancel')).click();
+  assert.equal(await storedShortcut(), 'Control+Alt+KeyK');
+});
+
+test('a clash with the paste-next shortcut shows the native text', async () => {
+  await openSettings();
+  await record(0, 'ctrl+shift+v');
+  await t.p.waitFor('clash shown', async () =>
+    (await feedback()) === 'That shortcut is used by the Universal Paste Queue. Pick a different one.');
+  await (await button('Cancel')).click();
+  assert.equal(await storedShortcut(), 'Control+Alt+KeyK');
+});
+
+let holder;
+after(() => holder?.kill());
+
+test('a combination another program holds is refused, and the old one keeps working', async () => {
+  const tool = path.join(path.dirname(process.env.CORVANE_BIN), 'corvane_grab_key');
+  holder = spawn(tool, ['j', 'ctrl', 'alt'], { env: t.p.env, stdio: ['pipe', 'pipe', 'ignore'] });
+  await new Promise((resolve) => holder.stdout.once('data', resolve));
+  await openSettings();
+  // The holder's grab takes the real keys, so they are pressed in the page.
+  await (await button('Shortcuts')).click();
+  await (await t.p.session.findElements(By.xpath('//button[normalize-space(.)="Record"]')))[0].click();
+  await t.p.session.executeScript(`
+    for (const [code, key] of [['ControlLeft', 'Control'], ['AltLeft', 'Alt'], ['KeyJ', 'j']])
+      window.dispatchEvent(new KeyboardEvent('keydown', { code, key, ctrlKey: true, altKey: true, bubbles: true }));`);
+  await (await button('Save')).click();
+  await t.p.waitFor('refused', async () => /^Failed to register hotkey Control\+Alt\+KeyJ/.test(await feedback()));
+  await (await button('Cancel')).click();
+  assert.equal(await storedShortcut(), 'Control+Alt+KeyK');
+  await pressShowsAndHidesPopup('ctrl+alt+k');
+});
+
+test('a space named like markup shows as text', async () => {
+  await openSettings();
+  const name = '<img src=x onerror=window.__hit=1>';
+  await t.p.session.executeScript(
+    `localStorage.setItem('corvane.customCategories', JSON.stringify([{ id: 'custom-1', label: arguments[0], dot: '#4a90d9' }]));`,
+    name,
+  );
+  await invoke(t.p.session, 'plugin:event|emit', { event: 'settings-changed', payload: { kind: 'categories' } });
+  const pages = pagesOf(t.p);
+  await pages.clickRole('tab', 'Spaces');
+  await pages.byText(name);
+  await pages.byRole('button', `Rename ${name}`);
+  assert.equal(await t.p.session.executeScript(
+    `return document.querySelector('[role=tabpanel]').querySelectorAll('img').length`), 0);
+  assert.equal(await t.p.session.executeScript('return window.__hit ?? null'), null);
+});
