@@ -98,8 +98,14 @@ test('the dashboard follows a theme stored by settings and one sent as a message
   await started(p, 'main');
   const rootIs = (cls) => t.p.session.executeScript(`return document.documentElement.classList.contains('${cls}')`);
   assert.equal(await rootIs('theme-light'), true);
-  const light = await p.screenshot();
-  assert.ok(light.luminance > 180, `light by default: ${JSON.stringify(light)}`);
+  // A frame may lag behind the class it shows: wait for the painted one.
+  const painted = async (what, ok) => {
+    let shot;
+    await t.p.waitFor(what, async () => ok((shot = await p.screenshot())), 30000)
+      .catch(() => assert.fail(`${what}: ${JSON.stringify(shot)}`));
+    return shot;
+  };
+  const light = await painted('light by default', (s) => s.luminance > 180);
   assert.ok(light.outliers > 20, `the light page is drawn: ${JSON.stringify(light)}`);
 
   // Stored by the settings window: a storage notice reaches the dashboard.
@@ -107,9 +113,9 @@ test('the dashboard follows a theme stored by settings and one sent as a message
   await p.storage.set('corvane.theme', 'dark');
   await p.use('main');
   await t.p.waitFor('the dark theme', () => rootIs('theme-dark'), 30000);
-  const dark = await p.screenshot();
+  // The class flips before the next frame is painted; a busy machine shows the gap.
+  const dark = await painted('dark after the notice', (s) => s.luminance < 80);
   // Painted #1a1916, not the black of an unpainted, transparent window.
-  assert.ok(dark.luminance < 80, `dark after the notice: ${JSON.stringify(dark)}`);
   assert.ok(dark.median.every((c, i) => Math.abs(c - [26, 25, 22][i]) <= 12), `the dark page is painted: ${JSON.stringify(dark)}`);
 
   // Sent as a message from settings: adopted and stored by the dashboard.
@@ -137,5 +143,5 @@ test('the dashboard follows a theme stored by settings and one sent as a message
     return arrived.includes('settings-changed:categories') && arrived.includes('storage:corvane.e2eMark');
   }, 30000);
   assert.equal(await rootIs('theme-light'), true);
-  assert.equal((await p.screenshot()).luminance > 180, true);
+  await painted('still light', (s) => s.luminance > 180);
 });

@@ -1,7 +1,7 @@
 // The popup page in the real program: opening at the shortcut, searching,
 // picking back to the clipboard, row actions checked in the store file, the
 // queue panel and dock, a screenshot, and hostile clip contents.
-import { test } from 'node:test';
+import { beforeEach, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { invoke, programPerFile } from './harness.js';
 import { activeWindow, geometry, key, windowId, x } from './desktop.js';
@@ -45,8 +45,23 @@ async function expectHidden() {
   await t.p.waitFor('popup hidden', async () => (await visible()) === false, 20000);
 }
 
+// Hides the popup a case left open, so one failure does not fail the cases after it.
+beforeEach(async () => {
+  if (await visible()) {
+    await invoke(t.p.session, 'plugin:window|hide', { label: 'popup' });
+    await expectHidden();
+  }
+});
+
+// Waits until nothing on the popup page moves, so a control measured now is
+// still there when the pointer arrives (panels slide in, rows settle).
+const settled = () =>
+  t.p.waitFor('the popup settled', async () =>
+    page('return document.getAnimations().every((a) => a.playState !== "running")'), 20000);
+
 // Clicks the control with this accessible name (aria-label or text) inside the popup.
 async function press(name, within = 'document') {
+  await settled();
   const ok = await page(
     `const scope = ${within};
      const el = [...scope.querySelectorAll('button, [role="button"]')].find((b) =>
@@ -66,7 +81,6 @@ async function press(name, within = 'document') {
 async function clickAt([px, py]) {
   const g = geometry(env(), windowId(env(), 'Corvane Popup'));
   x(env(), 'xdotool', 'mousemove', String(Math.round(g.x + px)), String(Math.round(g.y + py)));
-  await t.p.sleep(120);  // hover shows the row's buttons
   x(env(), 'xdotool', 'click', '1');
 }
 
@@ -138,6 +152,9 @@ test('pin, save, delete, rename and drag show at once, reach the store and last 
   await t.p.waitFor('saved in the store', async () => sql(db(), `SELECT saved FROM clips WHERE id=${beta}`)[0].saved === 1);
 
   await pressInRow(gamma, 'Rename');
+  // Keys typed before the field has focus would go to the search box.
+  await t.p.waitFor('title field focused', async () =>
+    page('return document.activeElement?.getAttribute("aria-label") === "Title"'));
   x(env(), 'xdotool', 'type', '--delay', '30', 'Greek');
   key(env(), 'Return');
   await t.p.waitFor('title shown', async () => (await rowTexts()).some((s) => s.includes('Greek')));
