@@ -1,5 +1,7 @@
 #include "app/app_context.h"
 
+#include "platform/content_policy.h"
+
 #include "platform/updater/settings.h"
 
 #include <pthread.h>
@@ -107,8 +109,8 @@ platform::AppContext build_app_context(platform::AssetSource assets) {
   c.frontend_dist = "../build";
   c.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                     "icons/icon.icns", "icons/icon.ico",    "icons/icon.png"};
-  c.csp = std::nullopt;
   const auto built = platform::updater::compiled_updater_settings();
+  c.csp = platform::content_security_policy(built.endpoints.empty() ? "" : built.endpoints.front());
   platform::UpdaterSettings updater{built.endpoints, built.pubkey, built.windows_install_mode};
   c.plugins = {{"updater", updater.to_json()}};
 

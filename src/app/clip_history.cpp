@@ -94,8 +94,12 @@ Status clear_all_clips(platform::App& app, const database::DbHandle& db) {
   notch::forget_all_thumbnails();
   clipboard::last_seen_text().set({});
   clipboard::last_seen_image_hash().set(0);
-  clipboard::written_text().set({});
-  clipboard::written_image_hash().set(std::nullopt);
+  // A write of ours still in flight keeps its record, or the watcher would
+  // take the picked clip for a new copy once it sees the write.
+  if (!clipboard::self_write_flag.load()) {
+    clipboard::written_text().set({});
+    clipboard::written_image_hash().set(std::nullopt);
+  }
   app.emit("clips-changed", nullptr);
   return s;
 }

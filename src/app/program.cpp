@@ -20,11 +20,13 @@ Hooks program_hooks() {
     SetupHooks setup;
     setup.register_shortcuts = windows::register_shortcuts;
     setup.start_update_task = updates::start_update_check_task;
+    setup.show_dashboard = windows::open_dashboard;
     setup.tray_handler = [](const platform::TrayEvent& e) {
       windows::handle_tray_event(platform::app(), e);
     };
     return setup_app(platform::app(), setup);
   };
+  hooks.before_windows = claim_or_hand_over;
   hooks.window_event = windows::handle_window_event;
   hooks.command = dispatch_command;
   return hooks;

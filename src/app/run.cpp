@@ -7,17 +7,14 @@
 #include "app/app_context.h"
 #include "app/program.h"
 #include "platform/assets/assets.h"
+#include "platform/fatal.h"
 #include "platform/gtk/app_gtk.h"
 #include "platform/opener_script.h"
 
 namespace corvane::app {
 namespace {
 
-[[noreturn]] void fatal(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(nullptr);
-  _exit(101);
-}
+[[noreturn]] void fatal(const std::string& text) { platform::stop_start_up(text, 101); }
 
 platform::AssetSource embedded_asset_source() {
   const platform::AssetTable& table = platform::embedded_assets();
@@ -44,6 +41,7 @@ platform::AppBuilder make_builder(Hooks hooks) {
                {"global-shortcut", ""},
                {"updater", ""},
                {"process", ""}};
+  b.before_windows = std::move(hooks.before_windows);
   b.setup = std::move(hooks.setup);
   b.window_event_handlers.push_back(std::move(hooks.window_event));
   b.command_handler = std::move(hooks.command);

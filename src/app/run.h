@@ -10,6 +10,8 @@ struct Hooks {
   std::function<Status()> setup;
   platform::WindowEventHandler window_event;
   platform::CommandHandler command;
+  // Before any window exists (a later start hands over here); may be empty.
+  std::function<void()> before_windows;
 };
 
 // Hooks of this build: nothing to set up yet, no window-event decisions, and

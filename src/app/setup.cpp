@@ -1,7 +1,11 @@
 #include "app/setup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -16,7 +20,9 @@
 #include "clipboard/watcher_memory.h"
 #include "database/open.h"
 #include "database/settings.h"
+#include "platform/fatal.h"
 #include "platform/folders.h"
+#include "platform/single_instance.h"
 #include "platform/state.h"
 #include "platform/window.h"
 
@@ -28,32 +34,74 @@ namespace fs = std::filesystem;
 constexpr const char* kIdentifier = "com.corvane.app";
 constexpr const char* kDatabaseFile = "corvane.db";
 
-[[noreturn]] void stop(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(nullptr);
-  _exit(1);
+[[noreturn]] void stop(const std::string& text) { platform::stop_start_up(text, 1); }
+
+// True for a folder of this user that nobody else may write into.
+bool private_folder(const fs::path& dir) {
+  struct stat st {};
+  return !dir.empty() && ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
 }
 
-// An earlier version kept its store in the temporary folder; bring it over
-// once when the data folder has none. Every error here is ignored.
-void copy_legacy_store(const fs::path& db_path, const fs::path& legacy_path) {
+// An earlier version kept its store outside the data folder; bring it over
+// once when the data folder has none. Only from the user's own runtime
+// folder, only a regular file of this user and never through a link: a
+// store someone else planted is not adopted. Every error here is ignored.
+void copy_legacy_store(const fs::path& db_path, const fs::path& legacy_dir) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(db_path, ec))) return;
-  if (!fs::exists(fs::status(legacy_path, ec))) return;
-  fs::copy_file(legacy_path, db_path, ec);
+  if (!private_folder(legacy_dir)) return;
+  const fs::path legacy = legacy_dir / kDatabaseFile;
+  int in = ::open(legacy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    ::close(in);
+    return;
+  }
+  int out = ::open(db_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool copied = out >= 0;
+  char buf[1 << 16];
+  for (ssize_t n; copied && (n = ::read(in, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    copied = n > 0 && ::write(out, buf, std::size_t(n)) == n;
+  }
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) copied = false;
+  if (out >= 0 && !copied) ::unlink(db_path.c_str());
 }
 
 }  // namespace
 
-Status setup_app(platform::App& app, const SetupHooks& hooks) {
+fs::path app_data_folder() {
   auto dir = platform::folders().app_data_dir(kIdentifier);
   if (!dir) stop("failed to resolve app data directory");
   std::error_code ec;
   fs::create_directories(*dir, ec);
   if (ec || !fs::is_directory(*dir)) stop("failed to create app data directory");
+  return *dir;
+}
 
-  const fs::path db_path = *dir / kDatabaseFile;
-  copy_legacy_store(db_path, platform::folders().temp_dir() / kDatabaseFile);
+fs::path instance_socket() {
+  return platform::instance_socket(platform::folders().runtime_dir(), app_data_folder());
+}
+
+void claim_or_hand_over() {
+  const fs::path dir = app_data_folder();
+  auto claim = platform::claim_data_folder(dir);
+  if (!claim) stop("failed to lock app data directory: " + claim.error);
+  if (*claim) return;
+  if (platform::ask_running_instance_to_show(instance_socket(), std::chrono::seconds(10))) {
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  stop("Corvane is already running on this data folder, but it did not answer.");
+}
+
+Status setup_app(platform::App& app, const SetupHooks& hooks) {
+  const fs::path dir = app_data_folder();
+  const fs::path db_path = dir / kDatabaseFile;
+  copy_legacy_store(db_path, platform::folders().runtime_dir());
 
   auto db = database::make_db_handle(database::db_open(db_path.string()));
   {
@@ -73,6 +121,14 @@ Status setup_app(platform::App& app, const SetupHooks& hooks) {
     std::thread([&app, db] { clipboard::clipboard_watcher_thread(app, db); }).detach();
   } catch (const std::system_error&) {
     stop("failed to spawn thread");
+  }
+
+  if (hooks.show_dashboard) {
+    auto listening = platform::listen_for_later_starts(
+        instance_socket(), [&app, show = hooks.show_dashboard] { app.post_to_ui(show); });
+    if (!listening)
+      std::fprintf(stderr, "[corvane] later starts cannot reach this one: %s\n",
+                   listening.error.c_str());
   }
 
   if (auto popup = platform::window("popup")) popup->set_ignore_cursor_events(true);

@@ -1,6 +1,7 @@
 #pragma once
 // The set-up step: runs once on the UI thread after the windows exist.
 
+#include <filesystem>
 #include <functional>
 
 #include "database/db_handle.h"
@@ -15,7 +16,18 @@ struct SetupHooks {
   std::function<void(platform::App&, const database::DbHandle&)> register_shortcuts;
   std::function<void(platform::App&)> start_update_task;
   platform::TrayHandler tray_handler;
+  // Brings the dashboard up when a later start on the same data folder asks.
+  std::function<void()> show_dashboard;
 };
+
+// The application-data folder, created when missing; stops start-up when it
+// cannot be resolved or created.
+std::filesystem::path app_data_folder();
+
+// Before any window exists: holds the data folder for this process, or, when
+// another program holds it, asks that one to show its dashboard and ends
+// this process (code 0 once it answered, 1 with a message when it did not).
+void claim_or_hand_over();
 
 // Data folder, store, capture, watcher, shortcuts, update task and tray icon.
 // Stops the process on a fatal condition; answers the tray icon's error.

@@ -11,11 +11,6 @@ struct NoFolders final : Folders {
     return Result<std::filesystem::path>::fail("no Downloads folder");
   }
   std::filesystem::path runtime_dir() override { return {}; }
-  std::filesystem::path temp_dir() override {
-    std::error_code ec;
-    auto dir = std::filesystem::temp_directory_path(ec);
-    return ec ? std::filesystem::path("/tmp") : dir;
-  }
 };
 
 NoFolders no_folders;

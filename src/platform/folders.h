@@ -17,8 +17,6 @@ struct Folders {
   // The user's own runtime folder (sockets and other short-lived files),
   // or the user's cache folder where the session has none.
   virtual std::filesystem::path runtime_dir() = 0;
-  // The system temporary folder.
-  virtual std::filesystem::path temp_dir() = 0;
 };
 
 Folders& folders();

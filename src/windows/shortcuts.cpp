@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "clipboard/paste_worker.h"
+#include "clipboard/unicode_text.h"
 #include "database/settings.h"
 #include "platform/clock.h"
 #include "windows/popup_window.h"
@@ -27,11 +28,9 @@ constexpr const char* kNoModifier = "A shortcut needs Ctrl, Alt or Win.";
 
 std::atomic<std::uint64_t> popup_shortcut_last_ms{0};
 
-bool is_blank(std::string_view s) {
-  for (char c : s)
-    if (!std::isspace(static_cast<unsigned char>(c))) return false;
-  return true;
-}
+// Blank by Unicode White_Space, as the clipboard code reads it: a stored
+// U+00A0 or U+3000 is as empty as a space.
+bool is_blank(std::string_view s) { return clipboard::trim_white_space(s).empty(); }
 
 platform::Hotkey parse_or(std::string_view text, std::string_view fallback) {
   auto parsed = platform::parse_hotkey(text);

@@ -8,14 +8,6 @@
 namespace corvane::windows {
 namespace {
 
-void open_dashboard() {
-  if (auto control = platform::window("control")) (void)control->hide();
-  if (auto main = platform::window("main")) {
-    (void)main->show();
-    (void)main->set_focus();
-  }
-}
-
 // A double click reported at the second press (state Pressed) is followed by
 // that press's release, which must not bring the control panel back over
 // the dashboard. A tray that reports no such release never sets this.
@@ -43,6 +35,14 @@ void handle_tray_event(platform::App& app, const platform::TrayEvent& event) {
       break;
     default:
       break;
+  }
+}
+
+void open_dashboard() {
+  if (auto control = platform::window("control")) (void)control->hide();
+  if (auto main = platform::window("main")) {
+    (void)main->show();
+    (void)main->set_focus();
   }
 }
 

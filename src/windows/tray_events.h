@@ -9,4 +9,7 @@ namespace corvane::windows {
 
 void handle_tray_event(platform::App& app, const platform::TrayEvent& event);
 
+// Hides the control panel, shows and focuses the dashboard.
+void open_dashboard();
+
 }  // namespace corvane::windows

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <pthread.h>
+#include "platform/content_policy.h"
 
 #include <stdexcept>
 
@@ -25,7 +27,15 @@ TEST(AppContext, IdentityVersionAndUpdaterSettings) {
   EXPECT_EQ(ctx.package_info.authors, "you");
   EXPECT_EQ(ctx.package_info.description, "A smart clipboard manager");
   EXPECT_EQ(ctx.package_info.package_name, "corvane");
-  EXPECT_FALSE(ctx.config.csp.has_value());
+  // Pages connect only to the update site, and load code only from the
+  // program's own pages.
+  ASSERT_TRUE(ctx.config.csp.has_value());
+  const std::string endpoint = ctx.config.plugins.at("updater").at("endpoints")[0];
+  EXPECT_NE(ctx.config.csp->find("connect-src " + platform::origin_of(endpoint) + ";"),
+            std::string::npos)
+      << *ctx.config.csp;
+  EXPECT_NE(ctx.config.csp->find("script-src 'self'"), std::string::npos);
+  EXPECT_NE(ctx.config.csp->find("default-src 'none'"), std::string::npos);
   EXPECT_EQ(
       ctx.config.bundle_icons,
       (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",

@@ -346,6 +346,21 @@ TEST_F(CaptureCommandsTest, ClearForgetsWhatWasSeenAndWrittenOnly) {
   EXPECT_GT(insert_clip("b"), 1);
 }
 
+TEST_F(CaptureCommandsTest, ClearRightAfterAPickKeepsTheWriteUntilItIsSeen) {
+  using namespace clipboard;
+  insert_clip("picked");
+  // As copy_clip leaves them for the 120 ms after its write.
+  written_text().set("picked");
+  self_write_flag.store(true);
+  ASSERT_TRUE(call("clear_all_clips").ok);
+  EXPECT_EQ(clip_count(), 0);
+  EXPECT_EQ(written_text().get(), "picked") << "the watcher would store the pick again";
+  EXPECT_EQ(last_seen_text().get(), "");
+  self_write_flag.store(false);
+  ASSERT_TRUE(call("clear_all_clips").ok);
+  EXPECT_EQ(written_text().get(), "");
+}
+
 TEST_F(CaptureCommandsTest, StoreFailuresAnswerFixedTextsWithoutEventsOrMemoryChanges) {
   using namespace clipboard;
   const std::int64_t id = insert_clip("a");

@@ -74,6 +74,41 @@ TEST_F(FrameworkCommands, RefusalsNameTheCommandAndTheWindow) {
   EXPECT_EQ(w["popup"]->calls, std::vector<std::string>{});
 }
 
+TEST_F(FrameworkCommands, CommandsGrantedToSomeWindowsActOnlyOnTheCallersOwn) {
+  struct Case {
+    const char* from;
+    const char* cmd;
+    const char* target;
+    json args;
+  };
+  const json size = {{"type", "Logical"}, {"width", 10}, {"height", 10}};
+  const json at = {{"type", "Physical"}, {"x", 1}, {"y", 2}};
+  for (const Case& c :
+       {Case{"popup", "plugin:window|set_ignore_cursor_events", "main", {{"value", true}}},
+        Case{"popup", "plugin:window|set_ignore_cursor_events", "control", {{"value", true}}},
+        Case{"control", "plugin:window|set_size", "main", {{"value", size}}},
+        Case{"control", "plugin:window|set_position", "settings", {{"value", at}}},
+        Case{"control", "plugin:window|set_always_on_top", "main", {{"value", true}}},
+        Case{"main", "plugin:window|close", "settings", json::object()},
+        Case{"settings", "plugin:window|minimize", "main", json::object()}}) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.cmd + " on " + c.target);
+    json args = c.args;
+    args["label"] = c.target;
+    auto a = call(c.from, c.cmd, args);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.value, std::string(c.cmd) + " not allowed on window \"" + c.target + "\"");
+  }
+  EXPECT_FALSE(w["main"]->ignore_cursor);
+  EXPECT_FALSE(w["control"]->ignore_cursor);
+  EXPECT_EQ(w["main"]->calls, std::vector<std::string>{});
+  EXPECT_EQ(w["settings"]->calls, std::vector<std::string>{});
+  // Naming the caller itself is the caller's own window.
+  EXPECT_TRUE(
+      call("popup", "plugin:window|set_ignore_cursor_events", {{"value", true}, {"label", "popup"}})
+          .ok);
+  EXPECT_TRUE(w["popup"]->ignore_cursor);
+}
+
 TEST_F(FrameworkCommands, GrantedWindowOperationsReachTheTarget) {
   auto a = call("popup", "plugin:window|set_ignore_cursor_events", {{"value", true}});
   EXPECT_TRUE(a.ok);

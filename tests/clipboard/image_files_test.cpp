@@ -75,7 +75,7 @@ TEST_F(ImageFilesTest, ALinkPlantedUnderTheNameIsReplacedNotWrittenThrough) {
 }
 
 TEST_F(ImageFilesTest, NamesWithControlCharactersAreRefused) {
-  for (const std::string name :
+  for (const std::string& name :
        {std::string("a\nb.png"), std::string("tab\t.png"), std::string("bell\a.png"),
         std::string("del\x7f.png"), std::string("c1\xc2\x85.png"), std::string("nul\0.png", 8)}) {
     auto path = download_image(kHi, name);

@@ -68,11 +68,14 @@ test('what is on the clipboard at start is not stored; the next copy is', async 
   });
 });
 
-test('the legacy store in the temporary folder is brought over only when the data folder has none', async () => {
+test('a legacy store is brought over only from the user\'s own runtime folder, only when the data folder has none', async () => {
   await withDesktop(async (desk) => {
-    const legacy = path.join(desk.tmp, 'corvane.db');
+    const runtime = desk.env.XDG_RUNTIME_DIR;
+    const legacy = path.join(runtime, 'corvane.db');
     legacyStore(legacy, 'from the old store');
     const legacyBytes = fs.readFileSync(legacy);
+    // A store planted in the shared temporary folder is never adopted.
+    legacyStore(path.join(desk.tmp, 'corvane.db'), 'planted in the temporary folder');
 
     // No store in the data folder: the legacy file is copied, then migrated.
     let program = desk.run();
@@ -91,14 +94,30 @@ test('the legacy store in the temporary folder is brought over only when the dat
     assert.deepEqual(clips(storeFile({ XDG_DATA_HOME: own })).map((r) => r.content), ['from the own store']);
     await stop(program);
 
-    // A folder in the legacy file's place: a new store is made.
-    const odd = path.join(desk.root, 'odd-tmp');
-    fs.mkdirSync(path.join(odd, 'corvane.db'), { recursive: true });
-    const fresh = path.join(desk.root, 'fresh-data');
-    program = desk.run({ XDG_DATA_HOME: fresh, TMPDIR: odd });
-    await waitForSetup(storeFile({ XDG_DATA_HOME: fresh }));
-    assert.equal(clipCount(storeFile({ XDG_DATA_HOME: fresh })), 0);
-    await stop(program);
+    // Only the temporary folder holds a store, a link in the runtime folder
+    // points at one, a folder stands in its place, or the runtime folder is
+    // open to others: a new, empty store is made each time.
+    const cases = [
+      ['only-tmp', () => fs.mkdirSync(path.join(desk.root, 'only-tmp-run'), { mode: 0o700 })],
+      ['link', () => {
+        fs.mkdirSync(path.join(desk.root, 'link-run'), { mode: 0o700 });
+        fs.symlinkSync(legacy, path.join(desk.root, 'link-run', 'corvane.db'));
+      }],
+      ['folder', () => fs.mkdirSync(path.join(desk.root, 'folder-run', 'corvane.db'), { recursive: true, mode: 0o700 })],
+      ['shared', () => {
+        fs.mkdirSync(path.join(desk.root, 'shared-run'));
+        fs.chmodSync(path.join(desk.root, 'shared-run'), 0o777);
+        fs.copyFileSync(legacy, path.join(desk.root, 'shared-run', 'corvane.db'));
+      }],
+    ];
+    for (const [name, prepare] of cases) {
+      prepare();
+      const fresh = path.join(desk.root, `fresh-${name}`);
+      program = desk.run({ XDG_DATA_HOME: fresh, XDG_RUNTIME_DIR: path.join(desk.root, `${name}-run`) });
+      await waitForSetup(storeFile({ XDG_DATA_HOME: fresh }));
+      assert.equal(clipCount(storeFile({ XDG_DATA_HOME: fresh })), 0, name);
+      await stop(program);
+    }
   });
 });
 

@@ -100,8 +100,11 @@ TEST_F(ShortcutsTest, GetShortcutDefaultsDifferByReader) {
   EXPECT_EQ(get_shortcut(db), "ctrl+shift+b");
   register_shortcuts(app, db);
   EXPECT_TRUE(hotkeys.is_registered("Control+Shift+KeyB"));
-  set_setting("paste_queue_shortcut", "   ");
-  EXPECT_EQ(get_paste_queue_shortcut(db), "Control+Shift+KeyV");
+  // Blank by any Unicode white space: no-break, ideographic and line spaces.
+  for (const char* blank : {"   ", "\u00a0", " \u3000\t", "\u2028\u2003"}) {
+    set_setting("paste_queue_shortcut", blank);
+    EXPECT_EQ(get_paste_queue_shortcut(db), "Control+Shift+KeyV") << blank;
+  }
   set_setting("paste_queue_shortcut", " Alt+KeyQ ");
   EXPECT_EQ(get_paste_queue_shortcut(db), " Alt+KeyQ ");  // used untrimmed
 }

@@ -15,6 +15,5 @@ Path FakeFolders::downloads_dir() {
 }
 
 std::filesystem::path FakeFolders::runtime_dir() { return root / "run"; }
-std::filesystem::path FakeFolders::temp_dir() { return root / "tmp"; }
 
 }  // namespace corvane::platform::fake

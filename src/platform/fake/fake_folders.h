@@ -16,7 +16,6 @@ struct FakeFolders final : Folders {
   Result<std::filesystem::path> app_data_dir(std::string_view identifier) override;
   Result<std::filesystem::path> downloads_dir() override;
   std::filesystem::path runtime_dir() override;
-  std::filesystem::path temp_dir() override;
 };
 
 }  // namespace corvane::platform::fake

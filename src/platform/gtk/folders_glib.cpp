@@ -25,7 +25,6 @@ struct GlibFolders final : Folders {
   }
 
   std::filesystem::path runtime_dir() override { return g_get_user_runtime_dir(); }
-  std::filesystem::path temp_dir() override { return g_get_tmp_dir(); }
 };
 
 }  // namespace

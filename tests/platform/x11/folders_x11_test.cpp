@@ -15,7 +15,7 @@ TEST(Folders, AppDataIsTheXdgDataHomeWithTheIdentifier) {
   auto dir = folders().app_data_dir("com.corvane.app");
   ASSERT_TRUE(dir) << dir.error;
   EXPECT_EQ(*dir, std::filesystem::path(session_dir()) / "data" / "com.corvane.app");
-  EXPECT_EQ(folders().temp_dir(), std::filesystem::path(session_dir()) / "tmp");
+  EXPECT_FALSE(folders().runtime_dir().empty());
 }
 
 TEST(Folders, DownloadsIsTheXdgUserFolderElseHomeDownloads) {
