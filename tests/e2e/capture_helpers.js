@@ -23,8 +23,11 @@ const toolDir = () => path.dirname(programBinary());
 
 export const storeFile = (env) => path.join(env.XDG_DATA_HOME, 'com.corvane.app', 'corvane.db');
 
-// Rows of a query as objects; the tool waits for the program's locks.
+// Rows of a query as objects; the tool waits for the program's locks. It
+// never makes the store: an empty file there before the program's set-up
+// would count as a store of its own.
 export function sql(file, query) {
+  if (!fs.existsSync(file)) throw new Error(`no store at ${file} yet`);
   const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', file, query], {
     timeout: 30000,
     maxBuffer: 64 << 20,

@@ -13,10 +13,13 @@ import {
   sql,
   staysAt,
   storeFile,
+  waitFor,
   waitForClipCount,
   waitForSetup,
   xclipCopy,
 } from './capture_helpers.js';
+import { activeWindow, geometry, key, windowId, x } from './desktop.js';
+import { closeFailureDialog, failureDialog } from './failure_dialog.js';
 
 // Resolves with `value` after `ms` without keeping the process alive.
 const after = (ms, value) => new Promise((r) => setTimeout(() => r(value), ms).unref());
@@ -121,15 +124,31 @@ test('a legacy store is brought over only from the user\'s own runtime folder, o
   });
 });
 
-test('a data folder that cannot be created stops start-up with its message', async () => {
+// What a user who started the program from the desktop sees: the text in a
+// dialog as well as on standard error; once the dialog is closed the program
+// ends with the same code as without a display.
+test('a failed start shows its message in a dialog, then ends with code 1', async () => {
   await withDesktop(async (desk) => {
     const file = path.join(desk.root, 'a-file');
     fs.writeFileSync(file, 'not a folder');
-    const program = desk.run({ XDG_DATA_HOME: path.join(file, 'below') });
-    const end = await Promise.race([program.exited, after(60000, null)]);
-    assert.ok(end, 'the program did not stop');
-    assert.notEqual(end.code, 0);
-    assert.match(program.stderrText, /failed to create app data directory/);
+    const notAStore = path.join(desk.root, 'not-a-store');
+    fs.mkdirSync(path.join(notAStore, 'com.corvane.app'), { recursive: true });
+    fs.writeFileSync(path.join(notAStore, 'com.corvane.app', 'corvane.db'), 'x'.repeat(4096));
+    const cases = [
+      // Before any window exists.
+      ['uncreatable data folder', { XDG_DATA_HOME: path.join(file, 'below') }, /failed to create app data directory/],
+      // With the program's windows up.
+      ['store that is not a database', { XDG_DATA_HOME: notAStore }, /file is not a database/],
+    ];
+    for (const [name, env, text] of cases) {
+      const program = desk.run(env);
+      await waitFor(`the dialog (${name})`, () => failureDialog(desk.env) !== null || program.exitCode !== null, 120000);
+      assert.equal(program.exitCode, null, `${name}: ended without a dialog: ${program.stderrText}`);
+      assert.match(program.stderrText, text, name);
+      await closeFailureDialog(desk.env, waitFor);
+      const end = await Promise.race([program.exited, after(60000, null)]);
+      assert.deepEqual(end, { code: 1, signal: null }, `${name}: ${program.stderrText}`);
+    }
     assert.ok(fs.statSync(file).isFile());
   });
 });
@@ -157,5 +176,72 @@ test('a store killed right after a burst of copies opens and holds every stored 
     for (const text of before) assert.ok(after.includes(text), `${text} was lost`);
     for (const text of after) assert.ok(texts.includes(text), `${text} was not copied`);
     assert.equal(new Set(after).size, after.length, 'a copy was stored twice');
+  });
+});
+
+// One program per data folder: a later start on the same folder brings the
+// running program's dashboard up and ends with code 0, or, when the running
+// one does not answer, says so and ends with code 1.
+// The running program's dashboard window, once it is on the screen.
+async function dashboard(env) {
+  let id = null;
+  await waitFor('the dashboard', () => (id = windowId(env, 'Corvane')) !== null && geometry(env, id).mapped, 60000);
+  return id;
+}
+
+test('a second start on the same data folder shows the running dashboard and exits 0', async () => {
+  await withDesktop(async (desk) => {
+    const first = desk.run();
+    const store = storeFile(desk.env);
+    await waitForSetup(store);
+    // Closed by the user: the dashboard only hides.
+    const id = await dashboard(desk.env);
+    await waitFor('the dashboard active', () => {
+      try {
+        x(desk.env, 'xdotool', 'windowactivate', id);
+      } catch {}
+      return activeWindow(desk.env) === id;
+    });
+    key(desk.env, 'alt+F4');
+    await waitFor('the dashboard hidden', () => !geometry(desk.env, id).mapped);
+
+    const second = desk.run();
+    const end = await Promise.race([second.exited, after(120000, null)]);
+    assert.ok(end, 'the second start did not end');
+    assert.deepEqual(end, { code: 0, signal: null }, second.stderrText);
+    await waitFor('the dashboard shown again', () => geometry(desk.env, id).mapped, 60000);
+    assert.equal(first.exitCode, null, 'the running program ended');
+
+    // One writer: each copy is stored once.
+    for (const [i, text] of ['one', 'two', 'three'].entries()) {
+      await xclipCopy(desk.env, text);
+      await waitForClipCount(store, i + 1);
+    }
+    assert.ok(await staysAt(store, 3, 1500), 'a copy was stored twice');
+    assert.deepEqual(clips(store).map((r) => r.content), ['one', 'two', 'three']);
+    await stop(first);
+  });
+});
+
+test('a second start whose running program does not answer says so and exits 1', async () => {
+  await withDesktop(async (desk) => {
+    const first = desk.run();
+    const store = storeFile(desk.env);
+    await waitForSetup(store);
+    await dashboard(desk.env);
+    // Stopped, the program still holds its data folder but answers nobody.
+    process.kill(-first.pid, 'SIGSTOP');
+    try {
+      const second = desk.run();
+      await waitFor('the failure dialog', () => failureDialog(desk.env) !== null, 120000);
+      assert.match(second.stderrText, /Corvane is already running on this data folder, but it did not answer\./);
+      assert.equal(second.exitCode, null, 'ended before the dialog was closed');
+      await closeFailureDialog(desk.env, waitFor);
+      const end = await Promise.race([second.exited, after(60000, null)]);
+      assert.deepEqual(end, { code: 1, signal: null }, second.stderrText);
+    } finally {
+      process.kill(-first.pid, 'SIGCONT');
+    }
+    await stop(first);
   });
 });

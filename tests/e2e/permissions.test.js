@@ -1,5 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import net from 'node:net';
 import { invoke, programPerFile } from './harness.js';
 
 const t = programPerFile();
@@ -42,4 +43,53 @@ test('unknown program commands and bad arguments are answered with the framework
   const r = await invoke(t.p.session, 'plugin:window|set_always_on_top', { value: 'yes' });
   assert.deepEqual(r, { ok: false,
     error: 'invalid args `value` for command `plugin:window|set_always_on_top`: invalid type: string "yes", expected a boolean' });
+});
+
+test('window commands granted to a window act only on that window', async () => {
+  const cases = [
+    ['popup', 'plugin:window|set_ignore_cursor_events', 'main', { value: true }],
+    ['control', 'plugin:window|set_size', 'main', { value: { type: 'Logical', width: 10, height: 10 } }],
+    ['control', 'plugin:window|set_position', 'settings', { value: { type: 'Physical', x: 1, y: 2 } }],
+  ];
+  for (const [from, cmd, target, args] of cases) {
+    await use(from);
+    assert.deepEqual(await invoke(t.p.session, cmd, { ...args, label: target }), refusal(cmd, target),
+      `${from} ${cmd} on ${target}`);
+  }
+  await use('popup');
+  const own = await invoke(t.p.session, 'plugin:window|set_ignore_cursor_events', { value: false, label: 'popup' });
+  assert.deepEqual(own, { ok: true, value: null });
+});
+
+test('a page cannot send anything to another address', async () => {
+  // A loopback listener per way out, counting every connection whatever its
+  // protocol; a blocked attempt is reported with the listener's port.
+  const kinds = ['beacon', 'fetch', 'image', 'socket'];
+  let connections = 0;
+  const servers = kinds.map(() => net.createServer((s) => { connections++; s.destroy(); }));
+  await Promise.all(servers.map((s) => new Promise((r) => s.listen(0, '127.0.0.1', r))));
+  const ports = Object.fromEntries(kinds.map((k, i) => [k, servers[i].address().port]));
+  try {
+    for (const label of ['main', 'popup']) {
+      await use(label);
+      const blocked = await t.p.session.executeAsyncScript(
+        `const [ports, done] = [arguments[0], arguments[arguments.length - 1]];
+         const at = (kind, scheme = 'http') => scheme + '://127.0.0.1:' + ports[kind] + '/';
+         const seen = new Set();
+         const note = (kind) => { if (seen.size < 4 && !seen.has(kind) && seen.add(kind).size === 4) done([...seen].sort()); };
+         document.addEventListener('securitypolicyviolation', (e) => {
+           for (const kind in ports) if (e.blockedURI.includes(':' + ports[kind])) note(kind);
+         });
+         fetch(at('fetch'), { mode: 'no-cors', method: 'POST', body: 'x' }).catch(() => {});
+         new Image().src = at('image');
+         try { if (!navigator.sendBeacon(at('beacon'), 'x')) note('beacon'); } catch { note('beacon'); }
+         try { new WebSocket(at('socket', 'ws')); } catch { note('socket'); }`,
+        ports,
+      );
+      assert.deepEqual(blocked, kinds, label);
+    }
+    assert.equal(connections, 0, 'a page reached a listener');
+  } finally {
+    for (const s of servers) s.close();
+  }
 });

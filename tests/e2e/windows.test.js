@@ -29,19 +29,24 @@ test('four windows with their labels, sizes and start visibility', async () => {
 });
 
 test('every page is served from the index and routed by its path', async () => {
-  await use('main');
-  const pages = await t.p.session.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    Promise.all(['/', '/index.html', '/settings', '/no/such/page'].map((u) =>
-      fetch(u).then(async (r) => ({ status: r.status, type: r.headers.get('content-type'), body: await r.text() }))))
-      .then(done, (e) => done({ error: String(e) }));`);
-  assert.ok(Array.isArray(pages), JSON.stringify(pages));
-  for (const r of pages) {
-    assert.equal(r.status, 200);
-    assert.match(r.type, /^text\/html/);
-    assert.equal(r.body, pages[0].body);
+  // Pages may not fetch, not even from their own scheme: each path is loaded
+  // in the settings window and what the served file put there is compared.
+  await use('settings');
+  const served = [];
+  for (const u of ['/', '/index.html', '/settings', '/no/such/page']) {
+    await t.p.session.get(`corvane://localhost${u}`);
+    served.push(await t.p.session.executeScript(`return {
+      type: document.contentType,
+      lang: document.documentElement.lang,
+      policy: document.head.firstElementChild.getAttribute('content'),
+      scripts: [...document.scripts].map((s) => s.src || s.textContent),
+    };`));
   }
-  assert.match(pages[0].body, /<html lang="en"/);
+  for (const [i, r] of served.entries()) assert.deepEqual(r, served[0], `path ${i}`);
+  assert.equal(served[0].type, 'text/html');
+  assert.equal(served[0].lang, 'en');
+  assert.match(served[0].policy, /default-src 'none'; script-src 'self' 'sha256-/);
+  await t.p.session.get('corvane://localhost/settings');
   // Each window runs its own page: the dashboard's search, the popup's open hook (it draws nothing
   // before its first open), the settings tabs and the panel's quit item.
   const marks = {
