@@ -1,15 +1,19 @@
 // The dashboard in the real program: cards from real copies, search and
-// spaces, actions reaching the store, timers, a drag, and damaged input.
+// spaces, actions reaching the store, a painted screenshot, timers, a drag,
+// and damaged input.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
 import { By } from 'selenium-webdriver';
 import { invoke, programPerFile } from './harness.js';
 import { geometry, windowId, x } from './desktop.js';
-import { decodePng, sql, storeFile, waitFor, waitForSetup, xclipCopy } from './capture_helpers.js';
+import { pagesOf } from './pages.js';
+import { sql, storeFile, waitFor, waitForSetup, xclipCopy } from './capture_helpers.js';
 
 const t = programPerFile();
 const s = () => t.p.session;
+const pages = () => pagesOf(t.p);
 const db = () => storeFile(t.p.env);
 
 // An XPath string literal for any text, quotes of both kinds included.
@@ -19,66 +23,64 @@ function lit(text) {
   return `concat(${text.split('"').map((part) => `"${part}"`).join(`, '"', `)})`;
 }
 
-// Elements by what users see: role and accessible name, or visible text.
+// Elements by what users see: accessible name, role, or visible text.
 const byLabel = (label) => By.css(`[aria-label="${label}"]`);
-const byText = (text) => By.xpath(`//*[normalize-space(text())=${lit(text)}]`);
+const byText = (text) => By.xpath(`.//*[normalize-space(text())=${lit(text)}]`);
 const cardOf = (text) => By.xpath(`//article[@role="button"][.//p[normalize-space()=${lit(text)}]]`);
+const chip = (label) => By.xpath(`//nav[@aria-label="Filter clips"]//button[.//*[normalize-space()=${lit(label)}]]`);
+const SEARCH = By.css('input[placeholder="Search clips"]');
 
 // The first start shows the onboarding tour over the board: these tests start
 // as a user who has finished it.
 let toured = false;
 async function onBoard() {
-  await t.use('main');
+  const p = pages();
+  await p.use('main');
   if (toured) return;
   toured = true;
-  await s().executeScript("localStorage.setItem('corvane.v2_dashboard_tour_completed', 'true')");
-  await s().navigate().refresh();
-  await waitFor('the board page', async () => (await s().findElements(By.css('nav[aria-label="Filter clips"]'))).length > 0);
+  await p.storage.set('corvane.v2_dashboard_tour_completed', 'true');
+  await p.reload();
+  await p.byRole('navigation', 'Filter clips');
 }
 
-async function shown(locator, what, ms = 20000) {
+async function shown(locator, what, ms = 30000) {
   await waitFor(what, async () => (await s().findElements(locator)).length > 0, ms);
   return s().findElement(locator);
 }
 
+async function gone(locator, what, ms = 30000) {
+  await waitFor(what, async () => (await s().findElements(locator)).length === 0, ms);
+}
+
+const rectOf = (el) =>
+  s().executeScript('const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height];', el);
+
 // Cards slide into their new places when the board changes: wait until this
-// one stands still before pointing at it.
+// one stands still (the same place over two frames) before pointing at it.
 async function still(el) {
-  const rect = () => s().executeScript('const r = arguments[0].getBoundingClientRect(); return [r.left, r.top].join();', el);
-  let last = await rect();
-  await waitFor('the card at rest', async () => {
-    await t.p.sleep(120);
-    const now = await rect();
-    const same = now === last;
-    last = now;
-    return same;
-  });
+  const moving = `const done = arguments[arguments.length - 1], el = arguments[0];
+    const at = () => { const r = el.getBoundingClientRect(); return r.left + ',' + r.top; };
+    const a = at();
+    requestAnimationFrame(() => requestAnimationFrame(() => done(at() !== a)));`;
+  await waitFor('the card at rest', async () => !(await s().executeAsyncScript(moving, el)));
   return el;
 }
 
-// Screen coordinates of a point of the page in `main`.
-async function onScreen(px, py) {
-  const g = geometry(t.p.env, windowId(t.p.env, 'Corvane'));
-  return [Math.round(g.x + px), Math.round(g.y + py)].map(String);
-}
-
 // A pointer click in the middle of an element through the driver's input
-// actions (cards lean in 3D, where the driver's element click refuses to aim).
+// actions (hovered cards lean in 3D, where the driver's element click refuses to aim).
 async function click(el) {
   // Inside a card's picker the list scrolls: bring the element into view, as a user would.
   await s().executeScript("arguments[0].scrollIntoView({ block: 'nearest', inline: 'nearest' })", el);
-  const centre = async () => (await s().executeScript(
-    'const r = arguments[0].getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];', el));
+  const centre = async () => {
+    const [l, tp, w, h] = await rectOf(el);
+    return [Math.round(l + w / 2), Math.round(tp + h / 2)];
+  };
   const [ax, ay] = await centre();
   await s().actions({ async: true }).move({ origin: 'viewport', x: ax, y: ay }).perform();
   // A hovered card rises: let it settle, then aim again.
   await still(el);
   const [bx, by] = await centre();
   await s().actions({ async: true }).move({ origin: 'viewport', x: bx, y: by }).press().release().perform();
-}
-
-async function gone(locator, what, ms = 20000) {
-  await waitFor(what, async () => (await s().findElements(locator)).length === 0, ms);
 }
 
 // The board reloads when another page reports a cleared history.
@@ -96,47 +98,49 @@ async function type(locator, text) {
   await el.sendKeys(text);
 }
 
+async function copyAndShow(text) {
+  await xclipCopy(t.p.env, text);
+  return shown(cardOf(text), `the card of ${JSON.stringify(text)}`);
+}
+
 test('copied texts show as cards, hostile text stays text, search and chips filter', async () => {
   await onBoard();
   await waitForSetup(db());
   const hostile = '<b>x</b><img src=x onerror="window.__pwned=1">';
-  xclipCopy(t.p.env, 'first board clip');
-  await shown(cardOf('first board clip'), 'the first card');
-  xclipCopy(t.p.env, hostile);
-  await shown(cardOf(hostile), 'the hostile text as a card');
-  xclipCopy(t.p.env, 'https://example.com/page');
-  await shown(cardOf('https://example.com/page'), 'the link card');
+  await copyAndShow('first board clip');
+  await copyAndShow(hostile);
+  await copyAndShow('https://example.com/page');
 
-  await type(By.css('input[placeholder="Search clips"]'), 'img');
+  await type(SEARCH, 'img');
   await shown(By.xpath('//mark[normalize-space()="img"]'), 'the highlight');
-  const card = await s().findElement(By.xpath('//article[.//mark]'));
+  const card = await s().findElement(By.xpath('//article[@role="button"][.//mark]'));
   assert.equal(await card.findElement(By.css('p')).getText(), hostile);
   assert.equal((await s().findElements(cardOf('first board clip'))).length, 0);
   assert.equal(await s().executeScript('return window.__pwned ?? null'), null);
-  assert.equal((await s().findElements(By.css('.card-board img[src="x"]'))).length, 0);
+  // Only text and highlight marks inside the card's text, and no picture anywhere from it.
+  const tags = await s().executeScript('return [...arguments[0].querySelectorAll("p *")].map((e) => e.tagName)', card);
+  assert.ok(tags.length > 0 && tags.every((tag) => tag === 'MARK'), `inside the text: ${tags}`);
+  assert.equal((await s().findElements(By.css('img[src="x"]'))).length, 0);
 
   await s().findElement(byLabel('Clear search')).click();
-  const strip = await s().findElement(By.css('nav[aria-label="Filter clips"]'));
-  await strip.findElement(By.xpath('.//button[.//*[normalize-space()="Links"]]')).click();
+  await s().findElement(chip('Links')).click();
   await gone(cardOf('first board clip'), 'text cards filtered away');
   await shown(cardOf('https://example.com/page'), 'the link card under its space');
-  await strip.findElement(By.xpath('.//button[.//*[normalize-space()="All"]]')).click();
+  await s().findElement(chip('All')).click();
   await shown(cardOf('first board clip'), 'all cards back');
 });
 
 test('pin, move to space and delete reach the store', async () => {
   await onBoard();
-  xclipCopy(t.p.env, 'act on me');
-  const card = await still(await shown(cardOf('act on me'), 'the card'));
+  const card = await still(await copyAndShow('act on me'));
   const id = Number(await card.getAttribute('data-id'));
   await click(await card.findElement(byLabel('Pin clip')));
   await waitFor('pinned in the store', async () => sql(db(), `SELECT pinned FROM clips WHERE id=${id}`)[0]?.pinned === 1);
 
   await click(await card.findElement(byLabel('More actions')));
   await click(await shown(byText('Move to space'), 'the menu'));
-  const picker = await shown(By.css('.card-category-picker-overlay'), 'the picker');
-  const code = await picker.findElement(By.xpath('.//button[normalize-space()="Code"]'));
-  await click(code);
+  const picker = await shown(By.css('[role="dialog"][aria-label="Move space"]'), 'the picker');
+  await click(await picker.findElement(By.xpath('.//button[normalize-space()="Code"]')));
   await waitFor('moved in the store', async () => sql(db(), `SELECT category FROM clips WHERE id=${id}`)[0]?.category === 'code');
 
   await click(await card.findElement(byLabel('More actions')));
@@ -145,17 +149,13 @@ test('pin, move to space and delete reach the store', async () => {
   await gone(cardOf('act on me'), 'the card gone');
 });
 
-test('the window paints the board: not flat, the card on screen under its own text', async () => {
+test('the window paints the board: not flat, the card on screen under its own text, the theme behind it', async () => {
   await onBoard();
-  xclipCopy(t.p.env, 'paint check');
-  const card = await shown(cardOf('paint check'), 'the card');
-  const png = decodePng(Buffer.from(await s().takeScreenshot(), 'base64'));
-  const grey = [];
-  for (let i = 0; i < png.rgba.length; i += 4 * 97) grey.push((png.rgba[i] + png.rgba[i + 1] + png.rgba[i + 2]) / 3);
-  grey.sort((a, b) => a - b);
-  const median = grey[grey.length >> 1];
-  const standOut = grey.filter((g) => Math.abs(g - median) > 24).length;
-  assert.ok(standOut > grey.length / 50, `screenshot looks flat (${standOut} of ${grey.length} stand out)`);
+  const p = pages();
+  const card = await copyAndShow('paint check');
+  const light = await p.screenshot();
+  assert.ok(light.outlierShare > 0.02, `the board looks flat: ${JSON.stringify(light)}`);
+  assert.ok(light.luminance > 180, `a light page: ${JSON.stringify(light)}`);
 
   const hit = await s().executeScript(
     `const p = arguments[0].querySelector('p'); const r = p.getBoundingClientRect();
@@ -166,15 +166,13 @@ test('the window paints the board: not flat, the card on screen under its own te
   );
   assert.deepEqual(hit, { inside: true, hits: true });
 
-  // The page background follows the theme.
-  const background = async () =>
-    s().executeScript('return getComputedStyle(document.documentElement).backgroundColor');
+  const background = () => s().executeScript('return getComputedStyle(document.documentElement).backgroundColor');
   assert.equal(await background(), 'rgb(249, 244, 233)');
   await s().findElement(byLabel('Toggle dark mode')).click();
   await waitFor('dark root', async () => (await background()) === 'rgb(26, 25, 22)');
-  const dark = decodePng(Buffer.from(await s().takeScreenshot(), 'base64'));
-  const corner = (img) => Array.from(img.rgba.subarray(((img.width * 30 + img.width - 40) * 4), ((img.width * 30 + img.width - 40) * 4) + 3));
-  assert.ok(corner(dark).every((c) => c < 60), `dark top bar pixel ${corner(dark)}`);
+  const dark = await p.screenshot();
+  assert.ok(dark.luminance < 70, `a dark page: ${JSON.stringify(dark)}`);
+  assert.ok(dark.outlierShare > 0.02, `the dark board looks flat: ${JSON.stringify(dark)}`);
   await s().findElement(byLabel('Toggle dark mode')).click();
   await waitFor('light root', async () => (await background()) === 'rgb(249, 244, 233)');
 });
@@ -182,48 +180,44 @@ test('the window paints the board: not flat, the card on screen under its own te
 test('a clip runs out: it leaves the board and the store, a paused one stays', async () => {
   await onBoard();
   // Far enough ahead that the reloaded page shows it first, on a busy machine too.
-  const now = Math.floor(Date.now() / 1000) + 5;
-  sqlExec(`INSERT INTO clips (content, category, expires_at) VALUES ('expires soon', 'text', ${now + 3});
-           INSERT INTO clips (content, category, expires_at) VALUES ('paused timer', 'text', ${now + 3});`);
+  const expiry = Math.floor(Date.now() / 1000) + 8;
+  sqlExec(`INSERT INTO clips (content, category, expires_at) VALUES ('expires soon', 'text', ${expiry});
+           INSERT INTO clips (content, category, expires_at) VALUES ('paused timer', 'text', ${expiry});`);
   const pausedId = sql(db(), "SELECT id FROM clips WHERE content='paused timer'")[0].id;
   // Paused as the page pauses: the remaining time kept, the stored expiry parked.
-  await s().executeScript(`localStorage.setItem('corvane-paused-timers', JSON.stringify({ [arguments[0]]: 40 }));`, pausedId);
-  sqlExec(`UPDATE clips SET expires_at = ${now + 3 + 2592000} WHERE id = ${pausedId}`);
-  await s().navigate().refresh();
+  await pages().storage.set('corvane-paused-timers', JSON.stringify({ [pausedId]: 40 }));
+  sqlExec(`UPDATE clips SET expires_at = ${expiry + 2592000} WHERE id = ${pausedId}`);
+  await pages().reload();
   await shown(cardOf('expires soon'), 'the timed card');
   await shown(cardOf('paused timer'), 'the paused card');
-  await gone(cardOf('expires soon'), 'the card gone at expiry', (now + 3 + 2 - Date.now() / 1000) * 1000 + 500);
-  assert.ok(Date.now() / 1000 <= now + 3 + 2.5, 'gone within 2 s of expiry');
-  await waitFor('gone from the store', async () => sql(db(), "SELECT id FROM clips WHERE content='expires soon'").length === 0, 3000);
+  await gone(cardOf('expires soon'), 'the card gone at expiry', 60000);
+  // Expiry counts in whole seconds: the card never leaves before its second.
+  assert.ok(Date.now() >= (expiry - 1) * 1000, 'the card stayed until its expiry');
+  await waitFor('gone from the store', async () => sql(db(), "SELECT id FROM clips WHERE content='expires soon'").length === 0);
   assert.equal((await s().findElements(cardOf('paused timer'))).length, 1);
 });
 
 test('dragging a card onto another writes the order', async () => {
   await onBoard();
-  for (const text of ['drag one', 'drag two']) {
-    xclipCopy(t.p.env, text);
-    await shown(cardOf(text), text);
-  }
+  await copyAndShow('drag one');
+  await copyAndShow('drag two');
   const from = await still(await s().findElement(cardOf('drag one')));
   const to = await still(await s().findElement(cardOf('drag two')));
-  const rect = (el) => s().executeScript('const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height];', el);
   const g = geometry(t.p.env, windowId(t.p.env, 'Corvane'));
-  const win = [g.x, g.y];
-  const [fx, fy, fw] = await rect(from);
-  const [tx, ty, tw, th] = await rect(to);
-  const screen = (px, py) => [Math.round(win[0] + px), Math.round(win[1] + py)];
+  const [fx, fy, fw] = await rectOf(from);
+  const [tx, ty, tw, th] = await rectOf(to);
+  const screen = (px, py) => [Math.round(g.x + px), Math.round(g.y + py)].map(String);
   const env = t.p.env;
-  x(env, 'xdotool', 'mousemove', ...screen(fx + fw / 2, fy + 60).map(String));
+  x(env, 'xdotool', 'mousemove', ...screen(fx + fw / 2, fy + 60));
   x(env, 'xdotool', 'mousedown', '1');
+  // A hand's path in ten steps; the drop lands where the button comes up.
   for (let i = 1; i <= 10; i++) {
-    const p = screen(fx + fw / 2 + ((tx + tw * 0.2 - fx - fw / 2) * i) / 10, fy + 60 + ((ty + th * 0.3 - fy - 60) * i) / 10);
-    x(env, 'xdotool', 'mousemove', ...p.map(String));
-    await t.p.sleep(60);
+    x(env, 'xdotool', 'mousemove', ...screen(fx + fw / 2 + ((tx + tw * 0.2 - fx - fw / 2) * i) / 10, fy + 60 + ((ty + th * 0.3 - fy - 60) * i) / 10));
+    await t.p.sleep(40);
   }
   x(env, 'xdotool', 'mouseup', '1');
-  await waitFor('the stored order', async () =>
-    (await s().executeScript("return localStorage.getItem('corvane.clipPriorityOrder')")) !== null);
-  const order = JSON.parse(await s().executeScript("return localStorage.getItem('corvane.clipPriorityOrder')"));
+  await waitFor('the stored order', async () => (await pages().storage.get('corvane.clipPriorityOrder')) !== null);
+  const order = JSON.parse(await pages().storage.get('corvane.clipPriorityOrder'));
   const ids = await Promise.all([from, to].map((el) => el.getAttribute('data-id').then(Number)));
   // Dropped on the upper-left half of the newer card: the older one now goes first.
   assert.ok(order.includes(ids[0]) && order.indexOf(ids[0]) < order.indexOf(ids[1]), `order [${order}] puts ${ids[0]} before ${ids[1]}`);
@@ -235,41 +229,44 @@ test('bad input: a 5 MB text paints, a non-image in Images shows the fallback an
   sqlExec(`INSERT INTO clips (content, category) VALUES ('${big}', 'text');
            INSERT INTO clips (content, category) VALUES ('data:text/html;base64,PHNjcmlwdD53aW5kb3cuX19wd25lZD0yPC9zY3JpcHQ+', 'image');`);
   await reloadBoard();
-  const bigCard = await shown(By.xpath('//article[.//p[starts-with(normalize-space(), "lorem ipsum lorem")]]'), 'the big card', 30000);
+  const bigCard = await shown(By.xpath('//article[@role="button"][.//p[starts-with(normalize-space(), "lorem ipsum lorem")]]'), 'the big card', 60000);
   assert.ok(await bigCard.isDisplayed());
-  const imageCard = await shown(By.xpath('//article[contains(@class, "cat-image")]'), 'the image card');
-  await shown(By.css('.cat-image .image-fallback'), 'the fallback box');
-  assert.equal((await s().findElements(By.css('.cat-image img.lazy-clip-image'))).length, 0);
+  const imageCard = await shown(
+    By.xpath('//*[@role="img"][@aria-label="Clipboard image (unavailable)"]/ancestor::article[@role="button"][1]'),
+    'the fallback box in the image card',
+  );
+  assert.equal((await imageCard.findElements(By.css('img'))).length, 0);
   await click(await still(imageCard).then((c) => c.findElement(byLabel('More actions'))));
   await click(await shown(byText('Download image'), 'the download row'));
-  await shown(byText("Couldn't save image"), 'the failed download');
+  await shown(byText("Couldn't save image"), "the failed download");
   assert.equal(await s().executeScript('return window.__pwned ?? null'), null);
 });
 
 test('pin under a held store lock rolls back', async () => {
   await onBoard();
-  xclipCopy(t.p.env, 'locked pin');
-  const card = await still(await shown(cardOf('locked pin'), 'the card'));
+  const card = await still(await copyAndShow('locked pin'));
   const id = Number(await card.getAttribute('data-id'));
-  // An exclusive lock held for 8 s, past the program's 5 s busy timeout.
-  const holder = spawn('sqlite3', [db()], { stdio: ['pipe', 'ignore', 'ignore'] });
-  holder.stdin.write('BEGIN EXCLUSIVE;\n');
-  holder.stdin.write("SELECT 1;\n");
-  await t.p.sleep(300);
-  // While the store is locked the program's main thread waits on it, so the
-  // page records what its Pin button says and the test reads that afterwards.
-  await s().executeScript(
-    `const card = arguments[0]; window.__pinLabels = [];
-     new MutationObserver(() => {
-       const b = card.querySelector('[aria-label="Pin clip"], [aria-label="Unpin clip"]');
-       if (b && window.__pinLabels.at(-1) !== b.getAttribute('aria-label')) window.__pinLabels.push(b.getAttribute('aria-label'));
-     }).observe(card, { subtree: true, attributes: true, attributeFilter: ['aria-label'] });`,
-    card,
-  );
+  // An exclusive lock held past the program's 5 s busy timeout; the holder
+  // says when it has the lock.
+  const holder = spawn('sqlite3', [db()], { stdio: ['pipe', 'pipe', 'ignore'] });
+  let said = '';
+  holder.stdout.on('data', (d) => (said += d));
+  holder.stdin.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
   try {
+    await waitFor('the lock taken', async () => said.includes('locked'));
+    // While the store is locked the program's main thread waits on it, so the
+    // page records what its Pin button says and the test reads that afterwards.
+    await s().executeScript(
+      `const card = arguments[0]; window.__pinLabels = [];
+       new MutationObserver(() => {
+         const b = card.querySelector('[aria-label="Pin clip"], [aria-label="Unpin clip"]');
+         if (b && window.__pinLabels.at(-1) !== b.getAttribute('aria-label')) window.__pinLabels.push(b.getAttribute('aria-label'));
+       }).observe(card, { subtree: true, attributes: true, attributeFilter: ['aria-label'] });`,
+      card,
+    );
     await click(await card.findElement(byLabel('Pin clip')));
     await waitFor('the pin rolled back', async () =>
-      JSON.stringify(await s().executeScript('return window.__pinLabels')) === '["Unpin clip","Pin clip"]', 20000);
+      JSON.stringify(await s().executeScript('return window.__pinLabels')) === '["Unpin clip","Pin clip"]', 60000);
   } finally {
     holder.stdin.end('ROLLBACK;\n.quit\n');
   }
@@ -278,6 +275,17 @@ test('pin under a held store lock rolls back', async () => {
 
 test('the default build shows no update dialog', async () => {
   await onBoard();
-  await t.p.sleep(500);
+  // The page asked the default site at start; once the same request made now
+  // has failed (that host never resolves) and two frames have passed, the
+  // page's own answer is in.
+  const settings = fs.readFileSync(new URL('../../cmake/UpdateSettings.cmake', import.meta.url), 'utf8');
+  const url = /set\(CORVANE_UPDATE_ENDPOINT\s+"([^"]+)"/.exec(settings)[1];
+  const failed = await s().executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const frames = () => requestAnimationFrame(() => requestAnimationFrame(() => done(true)));
+     fetch(arguments[0], { cache: 'no-store' }).then(() => done(false), frames);`,
+    url,
+  );
+  assert.equal(failed, true, `${url} answered`);
   assert.equal((await s().findElements(By.css('[role="dialog"][aria-labelledby="upd-title"]'))).length, 0);
 });

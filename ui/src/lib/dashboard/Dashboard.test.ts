@@ -144,6 +144,15 @@ describe('the dashboard', () => {
 		expect(localStorage.getItem('corvane.hiddenCategories')).toBeNull();
 	});
 
+	it('never saves an image clip whose content is not a picture', async () => {
+		await show([row(4, 'data:text/html;base64,PHNjcmlwdD48L3NjcmlwdD4=', { category: 'image' })]);
+		await fireEvent.click(screen.getByRole('button', { name: 'More actions' }));
+		await fireEvent.click(screen.getByRole('menuitem', { name: /Download image/ }));
+		await settle();
+		expect(bridge.callsOf('download_image')).toEqual([]);
+		await vi.waitFor(() => expect(screen.getByText("Couldn't save image")).toBeTruthy());
+	});
+
 	it('shows and searches a long text by its preview and copies it by id', async () => {
 		const preview = 'start of a long text ' + 'x'.repeat(100);
 		await show([row(7, `__corvane_text__:2097152:${preview}`)]);

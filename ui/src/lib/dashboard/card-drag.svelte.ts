@@ -122,6 +122,12 @@ export function create_card_drag(board: Board, board_element: () => HTMLElement 
 
 	async function on_release(event?: PointerEvent): Promise<void> {
 		if (event && press && event.pointerId !== press.pointer) return;
+		// The drop lands where the button comes up, also when the last moves
+		// came faster than the throttled search.
+		if (event?.type === 'pointerup' && dragged !== null) {
+			pointer = { x: event.clientX, y: event.clientY };
+			search_target(true);
+		}
 		stop_listening();
 		clearInterval(edge_timer);
 		const win = pageWindow();

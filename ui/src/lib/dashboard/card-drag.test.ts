@@ -131,4 +131,15 @@ describe('card drag', () => {
 		move(300, 90);
 		expect(drag.target).toEqual({ id: 1, after: true });
 	});
+
+	it('drops where the button comes up, also within 50 ms of the last search', async () => {
+		press(3, 50, 50);
+		move(60, 50);
+		vi.advanceTimersByTime(60);
+		move(130, 10);
+		expect(drag.target).toEqual({ id: 2, after: false });
+		window.dispatchEvent(pointer('pointerup', 300, 90));
+		await vi.advanceTimersByTimeAsync(0);
+		expect(JSON.parse(localStorage.getItem('corvane.clipPriorityOrder')!)).toEqual([2, 1, 3]);
+	});
 });

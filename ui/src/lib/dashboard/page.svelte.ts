@@ -123,6 +123,8 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 		};
 		try {
 			const content = await load_clip_content(id, clip.text);
+			// The native side writes whatever a data URL carries: only pictures go to disk.
+			if (!is_image_src(content)) throw new Error('not an image');
 			const path = await invoke<string>('download_image', { content, filename });
 			if (download?.run === run) download = { ...download, phase: 'done', path };
 		} catch (error) {
