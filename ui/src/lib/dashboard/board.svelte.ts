@@ -59,7 +59,13 @@ export function create_board() {
 	const guards = create_guards(() => void loader.load_clips());
 	const loader = create_clip_loader({
 		guards,
-		get_clips: () => invoke<ClipRow[]>('get_clips'),
+		get_clips: async () => {
+			// Marks for the page's own timeline (read by the benchmark).
+			performance.mark('clips-requested');
+			const rows = await invoke<ClipRow[]>('get_clips');
+			performance.mark('clips-answered');
+			return rows;
+		},
 		apply: apply_rows,
 		on_schedule: () => (flip_quiet_until = Math.max(flip_quiet_until, Date.now() + 280))
 	});
@@ -78,6 +84,7 @@ export function create_board() {
 		if (kept_stickers) stickers = kept_stickers;
 		if (!still_latest()) return;
 		if (!same_clip_list(clips, next)) clips = next;
+		performance.mark('clips-applied');
 	}
 
 	const filtered = $derived(filter_clips(clips, selected, search, { title: title_of, lower: lower.get }));
