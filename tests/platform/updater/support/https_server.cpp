@@ -32,8 +32,28 @@ HttpsServer::HttpsServer(const std::filesystem::path& dir, const std::filesystem
   args.push_back(nullptr);
   if (posix_spawnp(&pid_, "python3", nullptr, nullptr, args.data(), environ) != 0)
     throw std::runtime_error("cannot start python3");
-  for (int i = 0; i < 1000 && !std::filesystem::exists(port_file); ++i)
+  wait_for_port(port_file);
+}
+
+// The server writes its port once it listens. On a busy machine starting
+// python and its TLS module can take many seconds: wait as long as the
+// server lives, up to a generous deadline.
+void HttpsServer::wait_for_port(const std::filesystem::path& port_file) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!std::filesystem::exists(port_file)) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      throw std::runtime_error("the test HTTPS server ended before it listened");
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+      throw std::runtime_error("the test HTTPS server did not listen within 2 minutes");
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   port_ = std::stoi(read_file(port_file));
 }
 

@@ -29,6 +29,8 @@ class HttpsServer {
   std::vector<std::string> requests() const;
 
  private:
+  void wait_for_port(const std::filesystem::path& port_file);
+
   std::filesystem::path dir_;
   pid_t pid_ = -1;
   int port_ = 0;

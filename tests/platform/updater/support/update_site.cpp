@@ -21,15 +21,17 @@ platform::updater::UpdaterSettings UpdateSite::settings() const {
   s.ca_file = pki.ca.string();
   s.install_kind = "bin";
   s.executable_path = target.string();
-  s.connect_timeout = std::chrono::seconds(10);
-  s.low_speed_time = std::chrono::seconds(2);
+  // A busy machine may hold the loopback server for seconds; a stalled
+  // transfer still ends well before the server would go on.
+  s.connect_timeout = std::chrono::seconds(30);
+  s.low_speed_time = std::chrono::seconds(10);
   return s;
 }
 
 void UpdateSite::use() const { platform::updater::set_updater_settings(settings()); }
 
 nlohmann::ordered_json UpdateSite::manifest_for(const std::string& version,
-                                        const std::string& signature) const {
+                                                const std::string& signature) const {
   return {{"version", version},
           {"notes", "Release " + version},
           {"pub_date", "2026-12-01T00:00:00Z"},
