@@ -143,6 +143,10 @@ struct X11Hotkeys final : Hotkeys {
 
 }  // namespace
 
+void forget_held_hotkeys() {
+  for (const auto& g : grabs) g->down = false;
+}
+
 void install_hotkeys() {
   static X11Hotkeys facility;
   Bool detectable = False;

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/gtk/hotkeys_x11.h"
 #include "platform/gtk/main_thread.h"
 
 // Xlib defines Status as a macro; ours is a type.
@@ -46,8 +47,10 @@ Status send_on_main(const std::vector<KeyRecord>& batch) {
   if (!XTestQueryExtension(d, &event_base, &error_base, &major, &minor))
     return Status::fail("the X server has no XTest extension");
   // While a hotkey's key is held its passive grab is an active keyboard
-  // grab, and injected keys would come back to us.
+  // grab, and injected keys would come back to us. Once it is gone the
+  // key's release goes to the focused window.
   XUngrabKeyboard(d, CurrentTime);
+  forget_held_hotkeys();
   char keys[32];
   XQueryKeymap(d, keys);
   for (const auto& record : batch) {

@@ -42,19 +42,23 @@ TEST_F(X11SyntheticPaste, PastesIntoTheFocusedProgram) {
   EXPECT_TRUE(pump_until([&] { return done->load(); }));
 }
 
-TEST_F(X11SyntheticPaste, PastesWhileTheShortcutIsStillHeld) {
+TEST_F(X11SyntheticPaste, PastesWhileTheShortcutIsStillHeldAndTakesTheNextPress) {
   const std::string text = "queued text";
   ASSERT_TRUE(platform::clipboard().set_text(text));
   auto done = std::make_shared<std::atomic<bool>>(false);
+  auto presses = std::make_shared<std::atomic<int>>(0);
   ASSERT_TRUE(platform::hotkeys().register_hotkey(*platform::parse_hotkey("Control+Shift+KeyB"),
-                                                  [&](platform::HotkeyState s) {
-                                                    if (s == platform::HotkeyState::Pressed)
-                                                      paste_from_worker(done);
+                                                  [done, presses](platform::HotkeyState s) {
+                                                    if (s != platform::HotkeyState::Pressed) return;
+                                                    if (++*presses == 1) paste_from_worker(done);
                                                   }));
   ASSERT_EQ(run({"xdotool", "keydown", "ctrl+shift+b"}).exit_status, 0);
   std::string line = target.wait_line("text:" + text, 10s);
+  // The paste took the grab away, so this release goes to the text field.
   run({"xdotool", "keyup", "b", "shift", "ctrl"});
   EXPECT_EQ(line, "text:" + text);
+  ASSERT_EQ(run({"xdotool", "key", "ctrl+shift+b"}).exit_status, 0);
+  EXPECT_TRUE(pump_until([&] { return *presses == 2; })) << "the next press was taken for a repeat";
 }
 
 }  // namespace
