@@ -249,25 +249,33 @@ export async function startProgram() {
   return { ...desktop, driver, session, handles, close };
 }
 
-// Waits until each of the four windows has loaded its own page (the hidden
-// windows load theirs a moment after the first one), then answers the
-// session's handles by window label. A script sent while a page is still
-// loading is lost with the page it ran in.
+// The label of the current window once its page has started, else null. A
+// page has started once its route has drawn, or, for the popup (it draws
+// nothing before its first open), once it has set the open hook the program
+// calls. Until then a script may be lost: the hidden windows load their pages
+// a moment after the first one, and on a first start the dashboard and popup
+// reload themselves once before they draw.
+export async function startedLabel(session) {
+  try {
+    return await session.executeScript(`return location.protocol === 'corvane:' &&
+      document.readyState === 'complete' &&
+      (typeof window.__corvaneOpen === 'function' ||
+       document.querySelector('body > div > :not(#svelte-announcer)') !== null) &&
+      window.__CORVANE_INTERNALS__?.label || null`);
+  } catch {
+    return null;  // the page went away under the script: it is loading
+  }
+}
+
+// Waits until each of the four windows has started its own page, then
+// answers the session's handles by window label.
 export async function loadedPages(session) {
   await waitFor('four windows', async () => (await session.getAllWindowHandles()).length >= 4, 60000);
   const out = {};
   for (const h of await session.getAllWindowHandles()) {
     await session.switchTo().window(h);
     let label = null;
-    await waitFor(`the page of window ${h}`, async () => {
-      try {
-        label = await session.executeScript(`return location.protocol === 'corvane:' &&
-          document.readyState === 'complete' && window.__CORVANE_INTERNALS__?.label || null`);
-      } catch {
-        label = null;  // the page went away under the script: it is loading
-      }
-      return label !== null;
-    }, 60000);
+    await waitFor(`the page of window ${h}`, async () => (label = await startedLabel(session)) !== null, 60000);
     out[label] = h;
   }
   return out;

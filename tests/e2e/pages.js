@@ -6,7 +6,7 @@
 import { execFileSync } from 'node:child_process';
 import { PNG } from 'pngjs';
 import { sql, storeFile, waitFor, xclipCopy } from './capture_helpers.js';
-import { loadedPages } from './harness.js';
+import { loadedPages, startedLabel } from './harness.js';
 
 // Deadlines are generous: the machine running the tests is busy.
 const WAIT_MS = 30000;
@@ -119,9 +119,9 @@ export function pagesOf(program) {
     async reload() {
       await script('window.__corvaneReloadMark = 1');
       await session.navigate().refresh();
-      await waitFor('the page to load again', async () => {
+      await waitFor('the page to start again', async () => {
         try {
-          return await script('return document.readyState === "complete" && !window.__corvaneReloadMark');
+          return !(await script('return !!window.__corvaneReloadMark')) && (await startedLabel(session)) !== null;
         } catch {
           return false;
         }
