@@ -161,6 +161,7 @@ Status run_app(AppBuilder builder, AppContext context) {
     if (!def.create) continue;
     WebKitUserContentManager* content = create_content_manager(def.label, page_scripts);
     WebKitWebView* view = create_web_view(web, content, first, automation);
+    trace_page_loads(view, def.label);
     g_object_unref(content);
     if (!first) first = view;
     auto w = create_window(def, view);

@@ -34,6 +34,11 @@ void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   }
 }
 
+void on_page_loaded(WebKitWebView*, WebKitLoadEvent event, gpointer label) {
+  if (event == WEBKIT_LOAD_FINISHED)
+    startup_mark((std::string("page loaded ") + static_cast<const char*>(label)).c_str());
+}
+
 }  // namespace
 
 void startup_mark(const char* what) {
@@ -51,6 +56,13 @@ void trace_web_context(WebKitWebContext* context) {
 
 void trace_first_load(WebKitWebView* view) {
   if (enabled()) g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
+}
+
+void trace_page_loads(WebKitWebView* view, const std::string& label) {
+  if (!enabled()) return;
+  g_signal_connect_data(
+      view, "load-changed", G_CALLBACK(on_page_loaded), g_strdup(label.c_str()),
+      [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
 }
 
 }  // namespace corvane::platform::gtk
