@@ -20,13 +20,19 @@ async function recordOpens() {
       configurable: true, get: () => record, set: (hook) => { inner = hook; },
     });`);
 }
-const opens = () => t.p.session.executeScript('return window.__opens');
+// The opens the page has learnt of, once there are `n`: each open's script
+// comes twice, the second time from a thread a moment later.
+async function opens(n) {
+  await t.p.waitFor(`${n} opens`, async () =>
+    (await t.p.session.executeScript('return window.__opens.length')) >= n);
+  return t.p.session.executeScript('return window.__opens');
+}
 
 async function pressPopupShortcut(expectVisible) {
   key(t.p.env, 'ctrl+shift+b');
   await t.p.waitFor(`popup ${expectVisible ? 'shown' : 'hidden'}`,
     async () => (await isVisible()) === expectVisible);
-  await t.p.sleep(300);  // past the shortcut's debounce and the re-send
+  await t.p.sleep(300);  // the next press must come after the shortcut's debounce
 }
 
 test('the popup shortcut opens the popup next to the cursor, focused, and closes it again', async () => {
@@ -38,7 +44,7 @@ test('the popup shortcut opens the popup next to the cursor, focused, and closes
   assert.deepEqual(g, { x: 476, y: 320, width: 360, height: 480, mapped: true });
   assert.equal(activeWindow(t.p.env), id);
   assert.equal(windowUnderPointer(t.p.env, 600, 500), frameOf(t.p.env, id));  // takes the pointer
-  assert.deepEqual(await opens(), [1, 1]);  // the script, then its re-send
+  assert.deepEqual(await opens(2), [1, 1]);  // the script, then its re-send
 
   await pressPopupShortcut(false);
   assert.equal(geometry(t.p.env, id).mapped, false);
@@ -47,7 +53,7 @@ test('the popup shortcut opens the popup next to the cursor, focused, and closes
   x(t.p.env, 'xdotool', 'mousemove', '1800', '1000');
   await pressPopupShortcut(true);
   assert.deepEqual(geometry(t.p.env, id), { x: 1464, y: 500, width: 360, height: 480, mapped: true });
-  assert.deepEqual(await opens(), [1, 1, 2, 2]);
+  assert.deepEqual(await opens(4), [1, 1, 2, 2]);
   await pressPopupShortcut(false);
 });
 
@@ -73,6 +79,6 @@ test('Alt+F4 on the popup hides it without ending the program', async () => {
   assert.equal(geometry(t.p.env, id).mapped, false);
   // Still alive: the next press opens it again with the next number.
   await pressPopupShortcut(true);
-  assert.deepEqual(await opens(), [3, 3, 4, 4]);
+  assert.deepEqual(await opens(4), [3, 3, 4, 4]);
   await pressPopupShortcut(false);
 });

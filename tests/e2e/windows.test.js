@@ -5,6 +5,9 @@ import { invoke, programPerFile, xwindows } from './harness.js';
 
 const t = programPerFile();
 const use = t.use;
+// A round trip through the bridge: the program has handled everything this
+// page asked of it before (a menu, a navigation, a new window).
+const settled = async () => assert.equal((await invoke(t.p.session, 'plugin:app|version')).value, '2.2.1');
 
 test('four windows with their labels, sizes and start visibility', async () => {
   assert.deepEqual(Object.keys(t.handles).sort(), ['control', 'main', 'popup', 'settings']);
@@ -84,7 +87,7 @@ test('a right-click shows no context menu, also over a text field', async () => 
   const actions = t.p.session.actions({ async: true });
   await actions.contextClick(await t.p.session.findElement(By.id('plain'))).perform();
   await actions.contextClick(await t.p.session.findElement(By.id('probe'))).perform();
-  await t.p.sleep(500);
+  await settled();
   assert.equal(xwindows(t.p.env).length, before);
   await t.p.session.actions({ async: true }).sendKeys('\uE00C').perform().catch(() => {});
 });
@@ -94,10 +97,10 @@ test('a page that navigates to another origin stays where it is', async () => {
   const start = await t.p.session.getCurrentUrl();
   assert.equal(start, 'corvane://localhost/');
   await t.p.session.executeScript(`location.href = 'https://example.com/';`);
-  await t.p.sleep(700);
+  await settled();
   assert.equal(await t.p.session.getCurrentUrl(), start);
   await t.p.session.executeScript(`window.open('https://example.com/', '_blank');`);
-  await t.p.sleep(300);
+  await settled();
   assert.equal((await t.p.session.getAllWindowHandles()).length, 4);
 });
 
@@ -186,7 +189,9 @@ test('link clicks open http, https, mailto and tel addresses outside, never in t
   for (const id of ['blank-https', 'blank-mailto', 'blank-file', 'same-window']) {
     await (await t.p.session.findElement(By.id(id))).click();
   }
-  await t.p.sleep(500);
+  await t.p.waitFor('both outside opens', async () =>
+    (await t.p.session.executeScript('return window.__opened.length')) >= 2);
+  await settled();
   assert.deepEqual(await t.p.session.executeScript('return window.__opened'),
     ['https://example.invalid/x', 'mailto:someone@example.invalid']);
   assert.equal(await t.p.session.getCurrentUrl(), start);
