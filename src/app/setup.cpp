@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -71,6 +73,9 @@ void copy_legacy_store(const fs::path& db_path, const fs::path& legacy_dir) {
   if (out >= 0 && !copied) ::unlink(db_path.c_str());
 }
 
+// What a request of a later start runs; none before the set-up step.
+std::atomic<std::function<void()>*> later_start_show{nullptr};
+
 }  // namespace
 
 fs::path app_data_folder() {
@@ -88,14 +93,34 @@ fs::path instance_socket() {
 
 void claim_or_hand_over() {
   const fs::path dir = app_data_folder();
-  auto claim = platform::claim_data_folder(dir);
-  if (!claim) stop("failed to lock app data directory: " + claim.error);
-  if (*claim) return;
-  if (platform::ask_running_instance_to_show(instance_socket(), std::chrono::seconds(10))) {
-    std::fflush(nullptr);
-    _exit(0);
+  const fs::path socket = instance_socket();
+  // A holder that is still starting or is just ending does not answer yet:
+  // ask again, and take the folder once it lets go.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    auto claim = platform::claim_data_folder(dir);
+    if (!claim) stop("failed to lock app data directory: " + claim.error);
+    if (*claim) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    const auto heard = platform::ask_running_instance_to_show(
+        socket, std::max(left, std::chrono::milliseconds(1)));
+    if (heard == platform::HandOver::shown) {
+      std::fflush(nullptr);
+      _exit(0);
+    }
+    if (heard == platform::HandOver::silent || std::chrono::steady_clock::now() >= deadline)
+      stop("Corvane is already running on this data folder, but it did not answer.");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  stop("Corvane is already running on this data folder, but it did not answer.");
+  // Listening from now on, so a later start never waits for this one's
+  // set-up; the dashboard comes up by itself until that is done.
+  auto listening = platform::listen_for_later_starts(socket, [] {
+    if (auto* show = later_start_show.load()) (*show)();
+  });
+  if (!listening)
+    std::fprintf(stderr, "[corvane] later starts cannot reach this one: %s\n",
+                 listening.error.c_str());
 }
 
 Status setup_app(platform::App& app, const SetupHooks& hooks) {
@@ -123,13 +148,9 @@ Status setup_app(platform::App& app, const SetupHooks& hooks) {
     stop("failed to spawn thread");
   }
 
-  if (hooks.show_dashboard) {
-    auto listening = platform::listen_for_later_starts(
-        instance_socket(), [&app, show = hooks.show_dashboard] { app.post_to_ui(show); });
-    if (!listening)
-      std::fprintf(stderr, "[corvane] later starts cannot reach this one: %s\n",
-                   listening.error.c_str());
-  }
+  if (hooks.show_dashboard)
+    later_start_show.store(
+        new std::function<void()>([&app, show = hooks.show_dashboard] { app.post_to_ui(show); }));
 
   if (auto popup = platform::window("popup")) popup->set_ignore_cursor_events(true);
   if (hooks.register_shortcuts) hooks.register_shortcuts(app, db);

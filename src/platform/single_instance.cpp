@@ -8,7 +8,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,17 +33,24 @@ Result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   return Result<sockaddr_un>::ok(addr);
 }
 
-// Reads until `want` bytes or a line end arrived, for at most `timeout`.
-std::string read_line(int fd, std::chrono::milliseconds timeout, std::size_t want) {
+// Reads until `want` bytes or a line end arrived, for at most `timeout`;
+// `timed_out` tells a silent peer from one that closed the connection.
+std::string read_line(int fd, std::chrono::milliseconds timeout, std::size_t want,
+                      bool* timed_out = nullptr) {
   std::string got;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  if (timed_out) *timed_out = false;
   while (got.size() < want && (got.empty() || got.back() != '\n')) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+    if (left.count() <= 0) {
+      if (timed_out) *timed_out = true;
+      break;
+    }
     pollfd p{fd, POLLIN, 0};
     int r = ::poll(&p, 1, int(left.count()));
     if (r < 0 && errno == EINTR) continue;
+    if (r == 0 && timed_out) *timed_out = true;
     if (r <= 0) break;
     char buf[16];
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -115,28 +121,23 @@ Status listen_for_later_starts(const std::filesystem::path& socket, std::functio
   return ok_status();
 }
 
-bool ask_running_instance_to_show(const std::filesystem::path& socket,
-                                  std::chrono::milliseconds timeout) {
+HandOver ask_running_instance_to_show(const std::filesystem::path& socket,
+                                      std::chrono::milliseconds timeout) {
   auto addr = socket_address(socket);
-  if (!addr) return false;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  // The running program may still be starting: its socket comes up shortly
-  // after it took the lock.
-  for (;;) {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) == 0) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      bool shown = ::send(fd, kShow, sizeof kShow - 1, MSG_NOSIGNAL) == ssize_t(sizeof kShow - 1) &&
-                   read_line(fd, std::max(left, std::chrono::milliseconds(1)), 16) == kShown;
-      ::close(fd);
-      return shown;
-    }
+  if (!addr) return HandOver::absent;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return HandOver::absent;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&*addr), sizeof *addr) != 0) {
     ::close(fd);
-    if (std::chrono::steady_clock::now() + std::chrono::milliseconds(100) >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return HandOver::absent;
   }
+  bool timed_out = false;
+  const bool shown =
+      ::send(fd, kShow, sizeof kShow - 1, MSG_NOSIGNAL) == ssize_t(sizeof kShow - 1) &&
+      read_line(fd, timeout, 16, &timed_out) == kShown;
+  ::close(fd);
+  if (shown) return HandOver::shown;
+  return timed_out ? HandOver::silent : HandOver::absent;
 }
 
 }  // namespace corvane::platform

@@ -24,9 +24,17 @@ std::filesystem::path instance_socket(const std::filesystem::path& runtime_dir,
 // to show runs `on_show` on the listening thread and is then acknowledged.
 Status listen_for_later_starts(const std::filesystem::path& socket, std::function<void()> on_show);
 
-// Asks the program listening on `socket` to show itself; true once it has
-// acknowledged within `timeout`.
-bool ask_running_instance_to_show(const std::filesystem::path& socket,
-                                  std::chrono::milliseconds timeout);
+// What a later start hears when it asks the program holding the folder.
+enum class HandOver {
+  shown,   // it has shown itself
+  absent,  // nobody listens, or the connection ended unanswered: the
+           // holder is still starting or is ending
+  silent,  // it took the request but did not answer in time
+};
+
+// Asks the program listening on `socket` to show itself, waiting at most
+// `timeout` for its answer.
+HandOver ask_running_instance_to_show(const std::filesystem::path& socket,
+                                      std::chrono::milliseconds timeout);
 
 }  // namespace corvane::platform

@@ -2,8 +2,9 @@
 // (no driver) with a display and folders of their own.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import net from 'node:net';
 import path from 'node:path';
 import {
   bareDesktop,
@@ -243,5 +244,44 @@ test('a second start whose running program does not answer says so and exits 1',
       process.kill(-first.pid, 'SIGCONT');
     }
     await stop(first);
+  });
+});
+
+test('a second start whose running program is ending takes the data folder once it is free', async () => {
+  await withDesktop(async (desk) => {
+    // The first run leaves its store and tells the socket's name.
+    let program = desk.run();
+    const store = storeFile(desk.env);
+    await waitForSetup(store);
+    const runtime = desk.env.XDG_RUNTIME_DIR;
+    const name = fs.readdirSync(runtime).find((n) => /^corvane-.*\.sock$/.test(n));
+    assert.ok(name, 'no socket in the runtime folder');
+    await stop(program);
+    // So the next set-up is seen when it writes its setting again.
+    sql(store, "UPDATE settings SET value = 'true' WHERE key = 'clipboard_paused'");
+
+    // A holder going down: it still has the lock, and its socket takes each
+    // request and closes it unanswered.
+    const lock = path.join(path.dirname(store), 'corvane.lock');
+    const holder = desk.start('flock', [lock, 'sleep', '600']);
+    await waitFor('the lock held', () => spawnSync('flock', ['-n', lock, 'true']).status === 1);
+    let asked = 0;
+    const socket = path.join(runtime, name);
+    fs.rmSync(socket, { force: true });
+    const ending = net.createServer((c) => { asked++; c.destroy(); });
+    await new Promise((r) => ending.listen(socket, r));
+
+    program = desk.run();
+    await waitFor('the second start asking', () => asked > 0, 60000);
+    ending.close();
+    process.kill(-holder.pid, 'SIGKILL');
+
+    // The second start runs once the folder is free, and answers a third.
+    await waitForSetup(store, 60000);
+    const third = desk.run();
+    const end = await Promise.race([third.exited, after(120000, null)]);
+    assert.deepEqual(end, { code: 0, signal: null }, third.stderrText);
+    assert.equal(program.exitCode, null, program.stderrText);
+    await stop(program);
   });
 });

@@ -1,13 +1,17 @@
 #include "platform/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace corvane::platform {
 namespace {
@@ -68,7 +72,7 @@ TEST_F(SingleInstance, ALaterStartAsksTheRunningOneToShowItself) {
   EXPECT_EQ(socket, instance_socket(root / "run", root / "data"));
   EXPECT_NE(socket, instance_socket(root / "run", root / "elsewhere"));
 
-  EXPECT_FALSE(ask_running_instance_to_show(socket, 300ms)) << "nobody listens yet";
+  EXPECT_EQ(ask_running_instance_to_show(socket, 300ms), HandOver::absent) << "nobody listens yet";
   std::ofstream(socket) << "left by a program that ended";
   std::atomic<int> shown{0};
   ASSERT_TRUE(listen_for_later_starts(socket, [&] { ++shown; }));
@@ -77,9 +81,36 @@ TEST_F(SingleInstance, ALaterStartAsksTheRunningOneToShowItself) {
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   EXPECT_EQ(st.st_mode & 0077, 0u);
 
-  EXPECT_TRUE(ask_running_instance_to_show(socket, 10s));
-  EXPECT_TRUE(ask_running_instance_to_show(socket, 10s));
+  EXPECT_EQ(ask_running_instance_to_show(socket, 10s), HandOver::shown);
+  EXPECT_EQ(ask_running_instance_to_show(socket, 10s), HandOver::shown);
   EXPECT_EQ(shown.load(), 2);
+}
+
+// A plain listening socket at `path` that answers nobody.
+int bare_listener(const fs::path& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  EXPECT_EQ(::listen(fd, 4), 0);
+  return fd;
+}
+
+TEST_F(SingleInstance, AnEndingHolderIsToldFromOneThatDoesNotAnswer) {
+  const fs::path socket = instance_socket(root / "run", root / "data");
+  int fd = bare_listener(socket);
+  // Connected, but never read: the holder is alive and does not answer.
+  EXPECT_EQ(ask_running_instance_to_show(socket, 300ms), HandOver::silent);
+  // The connection ends unanswered, as when the holder is going down: the
+  // later start is told at once, well before its deadline, to try again.
+  std::thread closer([fd] {
+    for (int conn; (conn = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(conn);
+  });
+  EXPECT_EQ(ask_running_instance_to_show(socket, 120s), HandOver::absent);
+  ::shutdown(fd, SHUT_RDWR);
+  closer.join();
+  ::close(fd);
 }
 
 }  // namespace
