@@ -83,6 +83,27 @@ describe('spaces tab', () => {
 		expect(screen.getByText('Trips')).toBeTruthy();
 	});
 
+	it('builds only the rows near the view of a long list, and the rest as it scrolls', async () => {
+		const many = Array.from({ length: 200 }, (_, i) => ({ id: `custom-${i + 1}`, label: `Space ${i + 1}`, dot: '#4a90d9' }));
+		show(many);
+		const list = screen.getByRole('list', { name: 'Spaces' });
+		Object.defineProperty(list, 'clientHeight', { configurable: true, value: 480 });
+		let top = 0;
+		Object.defineProperty(list, 'scrollTop', { configurable: true, get: () => top, set: (v) => (top = v) });
+		await fireEvent.scroll(list);
+		const rows = () => screen.getAllByRole('listitem');
+		// 10 rows in view and 6 more below; the 9 built-in spaces come first.
+		expect(rows()).toHaveLength(16);
+		expect(rows()[0].getAttribute('aria-posinset')).toBe('1');
+		expect(rows()[0].getAttribute('aria-setsize')).toBe('209');
+		expect(screen.queryByText('Space 200')).toBeNull();
+		top = 208 * 48 - 480 + 48;
+		await fireEvent.scroll(list);
+		expect(screen.getByText('Space 200')).toBeTruthy();
+		expect(rows().at(-1)!.getAttribute('aria-posinset')).toBe('209');
+		expect(list.style.paddingTop).toBe(`${(Math.floor(top / 48) - 6) * 48}px`);
+	});
+
 	it('the picker reports one colour per frame while dragging and one more on release', async () => {
 		vi.useFakeTimers();
 		const onchange = vi.fn();
