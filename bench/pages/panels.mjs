@@ -42,16 +42,29 @@ const INSTALL = `
       bench.sent.push(m.cmd);
       (bench.log ??= []).push(['>' + m.cmd, performance.now()]);
       const answer = post(m);
-      const note = () => { bench.answered.push(m.cmd); bench.log.push(['<' + m.cmd, performance.now()]); };
+      const note = () => {
+        bench.answered.push(m.cmd);
+        bench.log.push(['<' + m.cmd, performance.now()]);
+        bench.check?.();
+      };
       answer.then(note, note);
       return answer;
     };
     bench.time = (start, condition, paint = true) => new Promise((resolve) => {
       let t0 = 0;
       let over = false;
-      const finish = (ms) => { if (!over) { over = true; observer.disconnect(); clearTimeout(limit); resolve(ms); } };
+      const finish = (ms) => {
+        if (over) return;
+        over = true;
+        bench.check = null;
+        observer.disconnect();
+        clearTimeout(limit);
+        resolve(ms);
+      };
+      let seen = false;
       const check = () => {
-        if (over || !condition()) return;
+        if (over || seen || !condition()) return;
+        seen = true;
         observer.disconnect();
         if (!paint) return finish(performance.now() - t0);
         requestAnimationFrame(() => setTimeout(() => finish(performance.now() - t0)));
@@ -64,8 +77,9 @@ const INSTALL = `
       bench.log = [];
       t0 = performance.now();
       bench.t0 = t0;
+      // Conditions are checked on every change of the page and every answer.
+      bench.check = check;
       start();
-      bench.poll = setInterval(() => (over ? clearInterval(bench.poll) : check()), 5);
     });
   }`;
 const timed = (startBody, conditionBody, paint = true) => `
