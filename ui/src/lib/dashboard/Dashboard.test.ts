@@ -144,6 +144,18 @@ describe('the dashboard', () => {
 		expect(localStorage.getItem('corvane.hiddenCategories')).toBeNull();
 	});
 
+	it('draws the first part of a long text, and up to 10,000 characters once its text is scrolled', async () => {
+		const long = 'abcdefghij'.repeat(2_000);
+		await show([row(5, long)]);
+		const text = () => cards()[0].querySelector('.clip-text')!.textContent!;
+		expect(text()).toBe(long.slice(0, 800));
+		await fireEvent.scroll(cards()[0].querySelector('.clip-content')!);
+		expect(text()).toBe(long.slice(0, 10_000));
+		await fireEvent.click(cards()[0]);
+		await settle();
+		expect(bridge.callsOf('copy_clip')).toEqual([{ content: long }]);
+	});
+
 	it('never saves an image clip whose content is not a picture', async () => {
 		await show([row(4, 'data:text/html;base64,PHNjcmlwdD48L3NjcmlwdD4=', { category: 'image' })]);
 		await fireEvent.click(screen.getByRole('button', { name: 'More actions' }));

@@ -9,10 +9,17 @@ export function searchable_text(clip: BoardClip): string {
 	return clip_view_text(clip.text);
 }
 
-/** The text a card draws: at most the first 10,000 characters. */
-export function card_text(clip: BoardClip): string {
+/**
+ * What a card draws before its text is scrolled: more than the tallest card
+ * shows, while a board of long texts lays out a fraction of them.
+ */
+export const CARD_FIRST_CHARS = 800;
+
+/** The text a card draws: its first part, or once scrolled at most the first 10,000 characters. */
+export function card_text(clip: BoardClip, scrolled = false): string {
 	const text = searchable_text(clip);
-	return text.length > CARD_TEXT_LIMIT ? text.slice(0, CARD_TEXT_LIMIT) : text;
+	const limit = scrolled ? CARD_TEXT_LIMIT : CARD_FIRST_CHARS;
+	return text.length > limit ? text.slice(0, limit) : text;
 }
 
 /** Search marks are drawn within this many characters of a card's text; the rest is plain. */
