@@ -11,6 +11,7 @@
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
+import os from 'node:os';
 import { descendants, loadedPages, startProgram } from '../../tests/e2e/harness.js';
 import { encodePng, storeFile, waitFor, waitForSetup } from '../../tests/e2e/capture_helpers.js';
 
@@ -18,7 +19,8 @@ const runs = Number(process.argv[2] ?? 10);
 // Search texts typed per run (a prefix series, a number, a miss).
 const queryCount = Number(process.env.BENCH_QUERIES ?? 8);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const progress = (what) => process.stderr.write(`${new Date().toISOString().slice(11, 19)} ${what}\n`);
+const progress = (what) =>
+  process.stderr.write(`${new Date().toISOString().slice(11, 19)} load ${(os.loadavg()[0]).toFixed(1)} ${what}\n`);
 
 const stats = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -63,9 +65,11 @@ function seedImages(file, n) {
 
 // Runs `condition` (a page expression) each frame; answers performance.now()
 // two frames after it first holds.
-const AFTER_CONDITION = `
+// The condition goes into the script's own text: the pages' content policy
+// allows no eval.
+const afterCondition = (condition) => `
   const done = arguments[arguments.length - 1];
-  const cond = new Function('return (' + arguments[0] + ')');
+  const cond = () => (${condition});
   const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
   (async () => {
     const end = performance.now() + 50000;
@@ -108,14 +112,14 @@ try {
   const tree = descendants(process.pid);
   const main = tree.find((p) => p.comm === 'corvane');
   const web = tree.find((p) => /WebKitWebProces/.test(p.comm));
-  const out = { machine: { cpus: (await import('node:os')).cpus().length, load: (await import('node:os')).loadavg() } };
+  const out = { machine: { cpus: os.cpus().length, load: os.loadavg() } };
 
   progress('cold start');
   // Cold start: from the program's process start to the first painted board
   // (an empty store paints its empty state).
   // The page's first contentful paint, read from the paint timeline (the
   // script itself runs only after the session is set up).
-  await s.executeAsyncScript(AFTER_CONDITION, `document.querySelector('.cards-shell')`);
+  await s.executeAsyncScript(afterCondition(`document.querySelector('.cards-shell')`));
   const fcp = await s.executeScript(
     "const e = performance.getEntriesByName('first-contentful-paint')[0]; return e ? e.startTime : null");
   const paintedEpoch = fcp === null ? NaN : (await s.executeScript('return performance.timeOrigin')) / 1000 + fcp / 1000;
@@ -126,13 +130,22 @@ try {
   // Navigation to 48 painted cards with 2,000 clips stored.
   seedTexts(file, 2000);
   const nav = [];
+  const stages = {};
   for (let i = 0; i < runs; i++) {
     await s.navigate().refresh();
-    const t = await s.executeAsyncScript(AFTER_CONDITION, CARDS_48);
+    const t = await s.executeAsyncScript(afterCondition(CARDS_48));
     if (t > 0) nav.push(t);
+    // Where the time went: the page's own timeline, ms after navigation start.
+    const marks = await s.executeScript(`const n = performance.getEntriesByType('navigation')[0] || {};
+      const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
+      return { response_end: n.responseEnd ?? null, dom_interactive: n.domInteractive ?? null,
+        dom_content_loaded: n.domContentLoadedEventEnd ?? null, clips_requested: at('clips-requested'),
+        clips_answered: at('clips-answered'), clips_applied: at('clips-applied') };`);
+    for (const [k, v] of Object.entries({ ...marks, painted: t })) if (v !== null) (stages[k] ??= []).push(v);
   }
   out.navigation_48_cards_ms = stats(nav);
-  progress(`navigation_48_cards_ms ${JSON.stringify(out.navigation_48_cards_ms)}`);
+  out.navigation_stages_median_ms = Object.fromEntries(Object.entries(stages).map(([k, v]) => [k, stats(v).median]));
+  progress(`navigation_48_cards_ms ${JSON.stringify(out.navigation_48_cards_ms)} stages ${JSON.stringify(out.navigation_stages_median_ms)}`);
 
   progress('keystrokes');
   // Keystroke to filtered board over the same 2,000 clips.
@@ -168,7 +181,7 @@ try {
   seedTexts(file, 1950, 8000);
   seedImages(file, 50);
   await s.navigate().refresh();
-  await s.executeAsyncScript(AFTER_CONDITION, CARDS_48);
+  await s.executeAsyncScript(afterCondition(CARDS_48));
   const images_before = await s.executeScript('return document.querySelectorAll(".card-board img").length');
   for (;;) {
     const more = await s.findElements({ css: '.load-more-clips' });
@@ -176,7 +189,7 @@ try {
     await s.executeScript('arguments[0].click()', more[0]);
     await sleep(30);
   }
-  await s.executeAsyncScript(AFTER_CONDITION, `document.querySelectorAll('.card-board article.clip-card').length >= 2000`);
+  await s.executeAsyncScript(afterCondition(`document.querySelectorAll('.card-board article.clip-card').length >= 2000`));
   await s.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
      const b = document.querySelector('.card-board');
@@ -197,7 +210,7 @@ try {
   seedTexts(file, 10);
   sqlite(file, `UPDATE clips SET expires_at = strftime('%s', 'now') + 3600;`);
   await s.navigate().refresh();
-  await s.executeAsyncScript(AFTER_CONDITION, `document.querySelectorAll('.timer-island').length >= 10`);
+  await s.executeAsyncScript(afterCondition(`document.querySelectorAll('.timer-island').length >= 10`));
   await sleep(2000);
   const procs = [web, main].filter(Boolean);
   const t0 = procs.map((p) => cpuTicks(p.pid));
