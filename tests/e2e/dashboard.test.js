@@ -43,13 +43,25 @@ async function onBoard() {
   await p.byRole('navigation', 'Filter clips');
 }
 
+// How many elements match, counted inside the page in one go: a card that
+// leaves while the driver is still making handles for a search is not an error.
+const count = (locator) =>
+  s().executeScript(
+    `const [using, value] = arguments;
+     return using === 'xpath'
+       ? document.evaluate(value, document, null, XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null).snapshotLength
+       : document.querySelectorAll(value).length;`,
+    locator.using,
+    locator.value,
+  );
+
 async function shown(locator, what, ms = 30000) {
-  await waitFor(what, async () => (await s().findElements(locator)).length > 0, ms);
+  await waitFor(what, async () => (await count(locator)) > 0, ms);
   return s().findElement(locator);
 }
 
 async function gone(locator, what, ms = 30000) {
-  await waitFor(what, async () => (await s().findElements(locator)).length === 0, ms);
+  await waitFor(what, async () => (await count(locator)) === 0, ms);
 }
 
 const rectOf = (el) =>
