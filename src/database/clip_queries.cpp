@@ -25,11 +25,15 @@ namespace {
   ", category, created_at, pinned, saved, expires_at, " \
   "category IS NOT 'image' AND " LONG_TEXT " FROM clips"
 
-constexpr const char* kListSql = LIST_COLUMNS " ORDER BY pinned DESC, created_at DESC LIMIT ?1";
+// Times have whole seconds; the id, which only grows, orders the clips of
+// one second newest first.
+#define LIST_ORDER " ORDER BY pinned DESC, created_at DESC, id DESC"
 
-constexpr const char* kCategoryListSql =
-    LIST_COLUMNS " WHERE category = ?1 ORDER BY pinned DESC, created_at DESC LIMIT ?2";
+constexpr const char* kListSql = LIST_COLUMNS LIST_ORDER " LIMIT ?1";
 
+constexpr const char* kCategoryListSql = LIST_COLUMNS " WHERE category = ?1" LIST_ORDER " LIMIT ?2";
+
+#undef LIST_ORDER
 #undef LIST_COLUMNS
 #undef LONG_TEXT
 #undef CLIP_CONTENT_EXPR

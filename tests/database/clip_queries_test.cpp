@@ -82,6 +82,29 @@ TEST_F(ClipQueriesTest, PinnedFirstThenNewest) {
   EXPECT_THAT(listed_ids(), ElementsAre(new_pinned, old_pinned, newest, oldest));
 }
 
+// Times have whole seconds: clips copied within one second still list in the
+// order they were copied, whatever their category, saved mark or timer.
+TEST_F(ClipQueriesTest, ClipsOfTheSameSecondListNewestFirst) {
+  const char* at = "2026-03-10 12:00:00";
+  auto saved_text = add_clip("saved text", "text", at);
+  exec("UPDATE clips SET saved = 1 WHERE id = ?1", {saved_text});
+  auto code = add_clip("code", "code", at);
+  auto pinned_old = add_clip("pinned old", "link", at, 1);
+  auto timed = add_clip("timed", "text", at, 0, kNow + 600);
+  auto saved_code = add_clip("saved code", "code", at);
+  exec("UPDATE clips SET saved = 1 WHERE id = ?1", {saved_code});
+  auto plain = add_clip("plain", "text", at);
+  auto pinned_new = add_clip("pinned new", "code", at, 1);
+  EXPECT_THAT(listed_ids(),
+              ElementsAre(pinned_new, pinned_old, plain, saved_code, timed, code, saved_text));
+
+  auto codes = db_get_clips_by_category(db, "code");
+  ASSERT_TRUE(codes) << codes.error;
+  std::vector<std::int64_t> code_ids;
+  for (const auto& r : *codes) code_ids.push_back(r.id);
+  EXPECT_THAT(code_ids, ElementsAre(pinned_new, saved_code, code));
+}
+
 TEST_F(ClipQueriesTest, ListStopsAt2000WithOldestUnpinnedLeftOut) {
   add_many(2001, 0);
   auto rows = list();
