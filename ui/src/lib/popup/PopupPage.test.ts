@@ -77,6 +77,21 @@ describe('popup page', () => {
 		expect(screen.getByText('No matching clips')).toBeTruthy();
 	});
 
+	it('builds the action buttons of the selected and the hovered row only', async () => {
+		await shown([clip(3), clip(2), clip(1)]);
+		const deletes = () => rows().map((r) => within(r).queryByRole('button', { name: 'Delete' }) !== null);
+		expect(deletes()).toEqual([true, false, false]);
+		await fireEvent.keyDown(window, { key: 'ArrowDown' });
+		expect(deletes()).toEqual([false, true, false]);
+		await fireEvent.pointerEnter(rows()[2]);
+		expect(deletes()).toEqual([false, false, true]);
+		await fireEvent.pointerLeave(rows()[2]);
+		expect(deletes()).toEqual([false, false, true]);
+		await fireEvent.pointerEnter(rows()[0]);
+		expect(within(rows()[0]).getByRole('button', { name: 'Pin' })).toBeTruthy();
+		expect(deletes()).toEqual([true, false, false]);
+	});
+
 	it('without clips: the start text and a disabled Clear history', async () => {
 		await shown([]);
 		expect(screen.getByText('Copy something to get started')).toBeTruthy();
