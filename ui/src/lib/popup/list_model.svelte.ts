@@ -9,6 +9,13 @@ import { visible_rows } from './visible';
 /** Rows draw at most this much of their text. */
 export const DRAWN_TEXT_LIMIT = 500;
 
+/** `previous` when `next` holds the same items in the same order, else `next`. */
+function same_items<T>(previous: T[], next: T[]): T[] {
+	if (previous.length !== next.length) return next;
+	for (let i = 0; i < next.length; i++) if (previous[i] !== next[i]) return next;
+	return previous;
+}
+
 export class ListModel {
 	#s: PopupState;
 	#shared: SharedHelpers;
@@ -29,8 +36,13 @@ export class ListModel {
 
 	readonly #positions = $derived(new Map(this.effectiveOrder.map((id, i) => [id, i])));
 
-	readonly visible = $derived.by(() =>
-		visible_rows(this.#s.rows, {
+	// The last lists answered: a recomputation that yields the same rows in
+	// the same order answers the old array, so the drawn list is not rebuilt.
+	#lastVisible: PopupRow[] = [];
+	#lastDrawn: PopupRow[] = [];
+
+	readonly visible = $derived.by(() => {
+		const next = visible_rows(this.#s.rows, {
 			now_s: Math.floor(Date.now() / 1000),
 			filter: this.#s.filter,
 			search: this.#s.searchText,
@@ -38,10 +50,14 @@ export class ListModel {
 			text_lower: (r) => this.#text_lower(r),
 			is_image: (r) => this.is_image(r),
 			order: this.#positions
-		})
-	);
+		});
+		return (this.#lastVisible = same_items(this.#lastVisible, next));
+	});
 
-	readonly drawn = $derived.by(() => this.visible.slice(0, this.#s.pageSize));
+	readonly drawn = $derived.by(() => {
+		const next = this.visible.slice(0, this.#s.pageSize);
+		return (this.#lastDrawn = same_items(this.#lastDrawn, next));
+	});
 
 	title_of(row: { id: number; category: string }): string {
 		return display_title(this.#s.categories, this.#s.titles, row);

@@ -53,13 +53,19 @@ export async function reload_stats(p: Popup): Promise<void> {
 	}
 }
 
+// Every open reads these again; an unchanged value keeps its object, so the
+// rows drawn from it are not redrawn.
+function unless_same<T>(previous: T, next: T): T {
+	return JSON.stringify(previous) === JSON.stringify(next) ? previous : next;
+}
+
 export function reload_categories(p: Popup): void {
-	p.s.categories = p.store.categories(p.s.categories);
-	p.s.stickers = p.store.stickers();
+	p.s.categories = unless_same(p.s.categories, p.store.categories(p.s.categories));
+	p.s.stickers = unless_same(p.s.stickers, p.store.stickers());
 }
 
 export function reload_priority(p: Popup): void {
-	p.s.priority = p.store.priority(p.s.priority);
+	p.s.priority = unless_same(p.s.priority, p.store.priority(p.s.priority));
 }
 
 /** Reads what the page keeps from client storage (mount). */
