@@ -87,9 +87,10 @@ describe('spaces tab', () => {
 		const many = Array.from({ length: 200 }, (_, i) => ({ id: `custom-${i + 1}`, label: `Space ${i + 1}`, dot: '#4a90d9' }));
 		show(many);
 		const list = screen.getByRole('list', { name: 'Spaces' });
-		Object.defineProperty(list, 'clientHeight', { configurable: true, value: 480 });
-		let top = 0;
-		Object.defineProperty(list, 'scrollTop', { configurable: true, get: () => top, set: (v) => (top = v) });
+		// The list starts 100 px down a 580 px window and scrolls by `scrolled`.
+		let scrolled = 0;
+		vi.stubGlobal('innerHeight', 580);
+		list.getBoundingClientRect = () => ({ top: 100 - scrolled, height: 209 * 48 }) as DOMRect;
 		await fireEvent.scroll(list);
 		const rows = () => screen.getAllByRole('listitem');
 		// 10 rows in view and 6 more below; the 9 built-in spaces come first.
@@ -97,11 +98,11 @@ describe('spaces tab', () => {
 		expect(rows()[0].getAttribute('aria-posinset')).toBe('1');
 		expect(rows()[0].getAttribute('aria-setsize')).toBe('209');
 		expect(screen.queryByText('Space 200')).toBeNull();
-		top = 208 * 48 - 480 + 48;
+		scrolled = 209 * 48 - 480;
 		await fireEvent.scroll(list);
 		expect(screen.getByText('Space 200')).toBeTruthy();
 		expect(rows().at(-1)!.getAttribute('aria-posinset')).toBe('209');
-		expect(list.style.paddingTop).toBe(`${(Math.floor(top / 48) - 6) * 48}px`);
+		expect(list.style.paddingTop).toBe(`${(Math.floor((scrolled - 100) / 48) - 6) * 48}px`);
 	});
 
 	it('the picker reports one colour per frame while dragging and one more on release', async () => {
