@@ -250,7 +250,8 @@ export async function startProgram() {
 }
 
 // The label of the current window once its page has started, else null. A
-// page has started once its route has drawn, or, for the popup (it draws
+// page has started once its route has drawn (beside the boot script and
+// the router's announcer), or, for the popup (it draws
 // nothing before its first open), once it has set the open hook the program
 // calls. Until then a script may be lost: the hidden windows load their pages
 // a moment after the first one, and on a first start the dashboard and popup
@@ -260,7 +261,7 @@ export async function startedLabel(session) {
     return await session.executeScript(`return location.protocol === 'corvane:' &&
       document.readyState === 'complete' &&
       (typeof window.__corvaneOpen === 'function' ||
-       document.querySelector('body > div > :not(#svelte-announcer)') !== null) &&
+       document.querySelector('body > div > :not(script, #svelte-announcer)') !== null) &&
       window.__CORVANE_INTERNALS__?.label || null`);
   } catch {
     return null;  // the page went away under the script: it is loading
