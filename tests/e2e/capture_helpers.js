@@ -25,11 +25,12 @@ export const storeFile = (env) => path.join(env.XDG_DATA_HOME, 'com.corvane.app'
 
 // Rows of a query as objects; the tool waits for the program's locks. It
 // never makes the store: an empty file there before the program's set-up
-// would count as a store of its own.
+// would count as a store of its own. A query over a 100 MB row takes a busy
+// machine well over half a minute.
 export function sql(file, query) {
   if (!fs.existsSync(file)) throw new Error(`no store at ${file} yet`);
   const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', file, query], {
-    timeout: 30000,
+    timeout: 180000,
     maxBuffer: 64 << 20,
     stdio: ['ignore', 'pipe', 'pipe'],
   }).toString();
