@@ -19,6 +19,8 @@ using std::chrono::milliseconds;
 
 constexpr std::int64_t kPressDebounceMs = 90;
 constexpr int kWriteAttempts = 5;
+// How long a step waits for the target to take the text it pasted.
+constexpr milliseconds kTargetReadWait{1000};
 
 std::atomic<std::uint64_t> paste_next_last_ms{0};
 
@@ -117,7 +119,13 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
     clock.sleep_for(milliseconds(100));
     (void)platform::synthetic_keys().send(platform::release_modifiers_batch());
     clock.sleep_for(milliseconds(50));
+    auto& board = platform::clipboard();
+    const std::uint64_t reads = board.text_reads();
     (void)platform::synthetic_keys().send(platform::paste_chord_batch());
+    // The target reads the clipboard when it handles Control+V. On a busy
+    // machine that can come after the next step has written its text, which
+    // would then be pasted twice: wait until the target has taken this one.
+    (void)board.wait_for_text_read(reads, kTargetReadWait);
     clock.sleep_for(milliseconds(150));
     end_step();
     return;

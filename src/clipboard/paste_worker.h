@@ -3,7 +3,9 @@
 // text goes onto the clipboard marked as the program's own write, held
 // modifiers are released and Control+V is sent. Steps run one at a time on
 // a worker thread fed by a channel, so the UI thread never waits on the
-// clipboard or on the sleeps between keystrokes.
+// clipboard or on the sleeps between keystrokes. Where the clipboard can
+// tell, a step ends only once the target has read its text (or a second
+// has passed), so the next step's write never overtakes that read.
 
 #include <condition_variable>
 #include <deque>

@@ -48,6 +48,12 @@ struct Clipboard {
   virtual void wait_for_change(std::uint32_t seen, std::chrono::milliseconds max);
   // Ends a `wait_for_change` under way (or the next one) early. Any thread.
   virtual void wake() {}
+  // How many times other programs have been given a text this program put
+  // on the clipboard; 0 when this clipboard cannot tell.
+  virtual std::uint64_t text_reads() { return 0; }
+  // Waits at most `max` until `text_reads()` has moved past `seen`. False
+  // when it did not, and at once when this clipboard cannot tell.
+  virtual bool wait_for_text_read(std::uint64_t seen, std::chrono::milliseconds max);
 };
 
 // The clipboard in force (installed by the backend at start, or by a test).

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -90,6 +91,11 @@ struct GtkClipboardFacility final : Clipboard {
   std::mutex own_m;
   std::shared_ptr<const std::string> own_text;
   std::shared_ptr<const RgbaImage> own_image;
+
+  // Counts the texts given to other programs from our own entries.
+  std::mutex reads_m;
+  std::condition_variable reads_cv;
+  std::uint64_t reads = 0;
 
   std::mutex reader_m;  // one reader at a time
   SelectionReader reader;
@@ -269,17 +275,53 @@ struct GtkClipboardFacility final : Clipboard {
       auto n = ::write(wake_fd, &one, sizeof one);
   }
 
+  // What a text entry of ours hands out, as gtk_clipboard_set_text does,
+  // counting each time a reader is given it.
+  struct OwnTextEntry {
+    GtkClipboardFacility* facility;
+    std::shared_ptr<const std::string> text;
+  };
+  static void give_text(GtkClipboard*, GtkSelectionData* data, guint, gpointer owner) {
+    auto* entry = static_cast<OwnTextEntry*>(owner);
+    gtk_selection_data_set_text(data, entry->text->data(), static_cast<gint>(entry->text->size()));
+    {
+      std::lock_guard lock(entry->facility->reads_m);
+      ++entry->facility->reads;
+    }
+    entry->facility->reads_cv.notify_all();
+  }
+  static void drop_text(GtkClipboard*, gpointer owner) { delete static_cast<OwnTextEntry*>(owner); }
+
   Status set_text(const std::string& text) override {
     auto copy = std::make_shared<const std::string>(text);
     bool done = run_on_main(
         [this, copy] {
           GtkClipboard* cb = system_clipboard();
-          gtk_clipboard_set_text(cb, copy->data(), static_cast<gint>(copy->size()));
+          GtkTargetList* list = gtk_target_list_new(nullptr, 0);
+          gtk_target_list_add_text_targets(list, 0);
+          gint n = 0;
+          GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &n);
+          auto* entry = new OwnTextEntry{this, copy};
+          if (!gtk_clipboard_set_with_data(cb, targets, static_cast<guint>(n), give_text, drop_text,
+                                           entry))
+            delete entry;
+          gtk_target_table_free(targets, n);
+          gtk_target_list_unref(list);
           gtk_clipboard_set_can_store(cb, nullptr, 0);
           note_own_change(copy, nullptr);
         },
         kTextTimeout);
     return done ? ok_status() : Status::fail("the clipboard did not answer in time");
+  }
+
+  std::uint64_t text_reads() override {
+    std::lock_guard lock(reads_m);
+    return reads;
+  }
+
+  bool wait_for_text_read(std::uint64_t seen, std::chrono::milliseconds max) override {
+    std::unique_lock lock(reads_m);
+    return reads_cv.wait_for(lock, max, [&] { return reads > seen; });
   }
 
   Status set_image(const RgbaImage& image) override {

@@ -129,8 +129,13 @@ TEST(X11Clipboard, FallsBackToBmp) {
 
 TEST(X11Clipboard, WhatWeSetIsReadBackByAnotherClient) {
   ASSERT_TRUE(clipboard().set_text(kUnicode));
+  const std::uint64_t reads = clipboard().text_reads();
+  EXPECT_FALSE(clipboard().wait_for_text_read(reads, 0ms));
   EXPECT_EQ(xclip_paste("UTF8_STRING"), kUnicode);
+  // Counted, so that a paste can wait until its target has the text.
+  EXPECT_EQ(clipboard().text_reads(), reads + 1);
   EXPECT_EQ(clipboard().get_text().value, kUnicode);  // we read our own entry too
+  EXPECT_EQ(clipboard().text_reads(), reads + 1);     // from memory
   EXPECT_FALSE(clipboard().is_hidden());
 
   RgbaImage image = noise_image(64, 48);

@@ -33,13 +33,16 @@ class X11SyntheticPaste : public ::testing::Test {
   Child target{{helper_path(), "text-field"}};
 };
 
-TEST_F(X11SyntheticPaste, PastesIntoTheFocusedProgram) {
+TEST_F(X11SyntheticPaste, PastesIntoTheFocusedProgramWhichIsCountedAsARead) {
   const std::string text = "pasted by Corvane ✓";
   ASSERT_TRUE(platform::clipboard().set_text(text));
+  const std::uint64_t reads = platform::clipboard().text_reads();
   auto done = std::make_shared<std::atomic<bool>>(false);
   paste_from_worker(done);
   EXPECT_EQ(target.wait_line("text:" + text, 10s), "text:" + text);
   EXPECT_TRUE(pump_until([&] { return done->load(); }));
+  EXPECT_GT(platform::clipboard().text_reads(), reads);
+  EXPECT_TRUE(platform::clipboard().wait_for_text_read(reads, 0ms));
 }
 
 TEST_F(X11SyntheticPaste, PastesWhileTheShortcutIsStillHeldAndTakesTheNextPress) {
