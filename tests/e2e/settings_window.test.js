@@ -148,3 +148,31 @@ test('a space named like markup shows as text', async () => {
     `return document.querySelector('[role=tabpanel]').querySelectorAll('img').length`), 0);
   assert.equal(await t.p.session.executeScript('return window.__hit ?? null'), null);
 });
+
+test('a long list of spaces scrolls inside the window down to the last one', async () => {
+  await openSettings();
+  const spaces = Array.from({ length: 60 }, (_, i) => ({ id: `custom-${i + 1}`, label: `Space ${i + 1}`, dot: '#4a90d9' }));
+  await t.p.session.executeScript(
+    `localStorage.setItem('corvane.customCategories', JSON.stringify(arguments[0]));`, spaces);
+  await invoke(t.p.session, 'plugin:event|emit', { event: 'settings-changed', payload: { kind: 'categories' } });
+  const pages = pagesOf(t.p);
+  const selected = await t.p.session.executeScript(
+    `return [...document.querySelectorAll('[role=tab]')].find((b) => b.textContent.trim() === 'Spaces').getAttribute('aria-selected')`);
+  if (selected !== 'true') await pages.clickRole('tab', 'Spaces');
+  await pages.byText('Space 1');
+  const box = () => t.p.session.executeScript(`
+    const box = document.querySelector('[role=tabpanel] ul[aria-label="Spaces"]').parentElement;
+    const r = box.getBoundingClientRect();
+    return { bottom: r.bottom, inner: window.innerHeight, scroll: box.scrollHeight, client: box.clientHeight };`);
+  const b = await box();
+  assert.ok(b.bottom <= b.inner, `the list ends inside the window: ${JSON.stringify(b)}`);
+  assert.ok(b.scroll > b.client, `the list scrolls: ${JSON.stringify(b)}`);
+  // The box around the list scrolls (the list itself holds the rows not built as padding).
+  await t.p.session.executeScript(`const box = document.querySelector('[role=tabpanel] ul[aria-label="Spaces"]').parentElement;
+    box.scrollTop = box.scrollHeight;`);
+  await t.p.waitFor('the last space in view', async () => t.p.session.executeScript(`
+    const el = [...document.querySelectorAll('[role=tabpanel] li')].find((li) => li.textContent.includes('Space 60'));
+    if (!el) return false;
+    const r = el.getBoundingClientRect();
+    return r.top >= 0 && r.bottom <= window.innerHeight;`));
+});
