@@ -50,6 +50,8 @@ test('closing the control window ends the program with exit code 0', async () =>
   await waitFor('control panel shown', async () => mapped(d.controlId));
   await activate(d.controlId);
   key(d.env, 'alt+F4');
-  const code = await Promise.race([d.exited, sleep(60000).then(() => 'still running')]);
+  // A deadline that does not keep the test process alive once the program has ended.
+  const deadline = new Promise((r) => setTimeout(() => r('still running'), 60000).unref());
+  const code = await Promise.race([d.exited, deadline]);
   assert.equal(code, 0);
 });
