@@ -38,12 +38,24 @@ test('every page is served from the index and routed by its path', async () => {
   const served = [];
   for (const u of ['/', '/index.html', '/settings', '/no/such/page']) {
     await t.p.session.get(`corvane://localhost${u}`);
-    served.push(await t.p.session.executeScript(`return {
-      type: document.contentType,
-      lang: document.documentElement.lang,
-      policy: document.head.firstElementChild.getAttribute('content'),
-      scripts: [...document.scripts].map((s) => s.src || s.textContent),
-    };`));
+    // A page that reloads itself while starting (the first start's storage migration) ends a
+    // script sent in between: read the document once it stays put.
+    let seen;
+    await t.p.waitFor(`the page at ${u}`, async () => {
+      try {
+        seen = await t.p.session.executeScript(`return {
+          type: document.contentType,
+          lang: document.documentElement.lang,
+          policy: document.head.firstElementChild.getAttribute('content'),
+          scripts: [...document.scripts].map((s) => s.src || s.textContent),
+        };`);
+        return true;
+      } catch (e) {
+        if (/unload/.test(e.message)) return false;
+        throw e;
+      }
+    });
+    served.push(seen);
   }
   for (const [i, r] of served.entries()) assert.deepEqual(r, served[0], `path ${i}`);
   assert.equal(served[0].type, 'text/html');
