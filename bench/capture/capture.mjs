@@ -13,8 +13,9 @@
 //
 // --long adds 2,000 distinct copies 150 ms apart.
 //
-// A row is seen when the store file changes (polled every 2 ms with stat,
-// which costs far less than opening the store), then checked with sqlite3.
+// A row is seen when the store file changes and its rollback journal is gone
+// (polled every 2 ms with stat, which costs far less than opening the store),
+// then checked with sqlite3.
 // Latency runs from the end of xclip (the copy is done) to that change.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -55,7 +56,9 @@ async function copyToRow(env, store, data, type, rows, limitMs = 5000) {
   const copied = performance.now();
   const end = copied + limitMs;
   while (performance.now() < end) {
-    if (stamp(store) !== before) {
+    // A rollback journal still there means the insert is not committed yet:
+    // counting now would only wait for its lock.
+    if (stamp(store) !== before && !fs.existsSync(`${store}-journal`)) {
       const ms = performance.now() - copied;
       // A file change without the row (for example a failed insert) is no row.
       if (clipCount(store) >= rows) return ms;

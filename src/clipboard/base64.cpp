@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/huge_pages.h"
+
 namespace corvane::clipboard {
 namespace {
 
@@ -64,8 +66,16 @@ Decoded decode_last_group(std::string_view s, std::size_t start, std::vector<std
 }  // namespace
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
-  std::string out((bytes.size() + 2) / 3 * 4, pad);
-  char* o = out.data();
+  std::string out;
+  base64_append(bytes, out);
+  return out;
+}
+
+void base64_append(std::span<const std::uint8_t> bytes, std::string& out) {
+  const std::size_t start = out.size(), length = (bytes.size() + 2) / 3 * 4;
+  platform::grow_in_huge_pages(out, start + length);
+  out.resize(start + length, pad);
+  char* o = out.data() + start;
   const std::uint8_t* p = bytes.data();
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3, o += 4) {
@@ -83,7 +93,6 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
     o[1] = alphabet[(v >> 12) & 63];
     if (rest == 2) o[2] = alphabet[(v >> 6) & 63];
   }
-  return out;
 }
 
 Result<std::vector<std::uint8_t>> base64_decode(std::string_view s) {

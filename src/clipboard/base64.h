@@ -13,6 +13,8 @@
 namespace corvane::clipboard {
 
 std::string base64_encode(std::span<const std::uint8_t> bytes);
+// Appends the encoding of `bytes` to `out`.
+void base64_append(std::span<const std::uint8_t> bytes, std::string& out);
 
 // Fails with one of "Invalid symbol B, offset I.", "Invalid input length: N",
 // "Invalid last symbol B, offset I." or "Invalid padding", where B is the

@@ -5,6 +5,7 @@
 #include "clipboard/base64.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/unicode_text.h"
+#include "platform/huge_pages.h"
 
 namespace corvane::clipboard {
 
@@ -12,11 +13,21 @@ Result<std::string> image_to_png_data_url(const platform::RgbaImage& image) {
   auto needed = rgba_byte_count(image.width, image.height);
   if (!needed || image.rgba.size() < *needed)
     return Result<std::string>::fail("Failed to create ImageBuffer from raw bytes");
-  auto png = encode_png_rgba(image.width, image.height,
-                             std::span(image.rgba).first(static_cast<std::size_t>(*needed)));
-  if (!png) return Result<std::string>::fail(std::move(png.error));
-  std::string url(png_data_url_prefix);
-  url += base64_encode(*png);
+  // A copied file that already is such a PNG is kept as it is.
+  std::vector<std::uint8_t> encoded;
+  std::span<const std::uint8_t> png(reinterpret_cast<const std::uint8_t*>(image.png.data()),
+                                    image.png.size());
+  if (png.empty()) {
+    auto made = encode_png_rgba(image.width, image.height,
+                                std::span(image.rgba).first(static_cast<std::size_t>(*needed)));
+    if (!made) return Result<std::string>::fail(std::move(made.error));
+    encoded = std::move(*made);
+    png = encoded;
+  }
+  std::string url;
+  platform::grow_in_huge_pages(url, png_data_url_prefix.size() + (png.size() + 2) / 3 * 4);
+  url += png_data_url_prefix;
+  base64_append(png, url);
   return Result<std::string>::ok(std::move(url));
 }
 

@@ -5,6 +5,7 @@
 
 #include "clipboard/codec_formats.h"
 #include "clipboard/image_codec.h"
+#include "platform/huge_pages.h"
 
 namespace corvane::clipboard {
 namespace {
@@ -19,6 +20,15 @@ Result<T> spng_failure(int err) {
   return Result<T>::fail(spng_strerror(err));
 }
 
+// The encoder writes straight into the answer, which grows in large pages.
+int append_to_bytes(spng_ctx*, void* user, void* data, std::size_t length) {
+  auto& out = *static_cast<std::vector<std::uint8_t>*>(user);
+  platform::grow_in_huge_pages(out, out.size() + length);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out.insert(out.end(), bytes, bytes + length);
+  return 0;
+}
+
 }  // namespace
 
 Result<std::vector<std::uint8_t>> encode_png_rgba(std::uint32_t width, std::uint32_t height,
@@ -26,7 +36,9 @@ Result<std::vector<std::uint8_t>> encode_png_rgba(std::uint32_t width, std::uint
   using Bytes = std::vector<std::uint8_t>;
   Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return Result<Bytes>::fail("out of memory");
-  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  Bytes png;
+  if (int err = spng_set_png_stream(ctx.get(), append_to_bytes, &png))
+    return spng_failure<Bytes>(err);
   // Screenshots are large: the fastest deflate level with the "up" filter
   // encodes a 4K capture about six times faster than adaptive filters at
   // level 6, for a file about 5% larger.
@@ -41,13 +53,7 @@ Result<std::vector<std::uint8_t>> encode_png_rgba(std::uint32_t width, std::uint
   if (int err = spng_encode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG,
                                   SPNG_ENCODE_FINALIZE))
     return spng_failure<Bytes>(err);
-
-  std::size_t size = 0;
-  int err = 0;
-  std::unique_ptr<std::uint8_t, decltype(&std::free)> png(
-      static_cast<std::uint8_t*>(spng_get_png_buffer(ctx.get(), &size, &err)), &std::free);
-  if (!png) return spng_failure<Bytes>(err);
-  return Result<Bytes>::ok(Bytes(png.get(), png.get() + size));
+  return Result<Bytes>::ok(std::move(png));
 }
 
 namespace codec {
@@ -70,6 +76,8 @@ Result<platform::RgbaImage> decode_png(std::span<const std::uint8_t> bytes, std:
   Image image;
   image.width = ihdr.width;
   image.height = ihdr.height;
+  image.rgba.reserve(static_cast<std::size_t>(*size));
+  platform::advise_huge_pages(image.rgba.data(), image.rgba.capacity());
   image.rgba.resize(static_cast<std::size_t>(*size));
   if (int err = spng_decode_image(ctx.get(), image.rgba.data(), image.rgba.size(), SPNG_FMT_RGBA8,
                                   SPNG_DECODE_TRNS))

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "database/large_records.h"
 #include "database/migrate.h"
 #include "platform/fatal.h"
 
@@ -13,6 +14,7 @@ Result<sqlite3*> db_try_open(const std::string& path) {
   if (path.find('\0') != std::string::npos) {
     return Result<sqlite3*>::fail(fixed + ": path holds a NUL character");
   }
+  use_huge_pages_for_large_records();
   sqlite3* db = nullptr;
   // No SQLite mutex: the program's own store lock keeps the connection to one
   // thread at a time.

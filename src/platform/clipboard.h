@@ -17,6 +17,10 @@ struct RgbaImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> rgba;
+  // The copied PNG file itself when it already is an 8-bit RGBA PNG of
+  // exactly these pixels, so an image clip can keep it without encoding
+  // again; empty otherwise.
+  std::string png{};
 };
 
 // The most pixel bytes one image decode may allocate: 512 MiB. Larger

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
+#include "clipboard/base64.h"
 #include "clipboard/data_url.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/test_images.h"
@@ -67,6 +69,28 @@ TEST(ImageToPngDataUrl, ZeroSizedImagePassesTheSizeTestAndMeetsTheEncoder) {
     EXPECT_TRUE(url.error == "invalid image width" || url.error == "invalid image height")
         << url.error;
   }
+}
+
+TEST(ImageToPngDataUrl, KeepsTheCopiedPngFileWhenThereIsOne) {
+  auto image = testing::pattern_image(3, 2);
+  image.png = "\x89PNG the copied file";
+  auto url = image_to_png_data_url(image);
+  ASSERT_TRUE(url) << url.error;
+  EXPECT_EQ(*url, "data:image/png;base64," +
+                      base64_encode({reinterpret_cast<const std::uint8_t*>(image.png.data()),
+                                     image.png.size()}));
+}
+
+TEST(ImageToPngDataUrl, ALargeImageOfNoiseComesBackExactly) {
+  platform::RgbaImage input{1400, 1000, std::vector<std::uint8_t>(1400 * 1000 * 4)};
+  std::mt19937 rng(7);
+  for (auto& b : input.rgba) b = static_cast<std::uint8_t>(rng());
+  auto url = image_to_png_data_url(input);
+  ASSERT_TRUE(url) << url.error;
+  ASSERT_GT(url->size(), input.rgba.size()) << "noise does not compress";
+  const auto output = decode_url(*url);
+  EXPECT_EQ(output.width, 1400u);
+  EXPECT_TRUE(output.rgba == input.rgba);
 }
 
 }  // namespace

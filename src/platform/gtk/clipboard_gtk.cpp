@@ -14,6 +14,7 @@
 
 #include "platform/gtk/clipboard_image_codec.h"
 #include "platform/gtk/main_thread.h"
+#include "platform/gtk/plain_png.h"
 #include "platform/gtk/selection_reader.h"
 
 namespace corvane::platform::gtk {
@@ -256,8 +257,10 @@ struct GtkClipboardFacility final : Clipboard {
         },
         error);
     if (!got) return Result<RgbaImage>::fail(error);
-    return decode_clipboard_image(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                  bytes.size());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    Result<RgbaImage> image = decode_clipboard_image(data, bytes.size());
+    if (image && is_plain_rgba_png(data, bytes.size())) image->png = std::move(bytes);
+    return image;
   }
 
   void wait_for_change(std::uint32_t seen, std::chrono::milliseconds max) override {

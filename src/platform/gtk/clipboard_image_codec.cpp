@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/huge_pages.h"
+
 namespace corvane::platform::gtk {
 namespace {
 
@@ -45,6 +47,8 @@ ImageResult decode_png(const std::uint8_t* data, std::size_t size) {
   RgbaImage image;
   image.width = ihdr.width;
   image.height = ihdr.height;
+  image.rgba.reserve(out_size);
+  advise_huge_pages(image.rgba.data(), image.rgba.capacity());
   image.rgba.resize(out_size);
   if (int e = spng_decode_image(ctx.get(), image.rgba.data(), out_size, SPNG_FMT_RGBA8,
                                 SPNG_DECODE_TRNS))

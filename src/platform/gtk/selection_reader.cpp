@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "platform/huge_pages.h"
+
 namespace corvane::platform::gtk {
 namespace {
 
@@ -163,6 +165,7 @@ bool SelectionReader::take_property(Atom property, Atom& type, std::string& byte
   if (data) {
     // Xlib hands 32-bit items as longs.
     const std::size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
+    platform::grow_in_huge_pages(bytes, bytes.size() + items * unit);
     bytes.append(reinterpret_cast<const char*>(data), items * unit);
     XFree(data);
   }
@@ -214,7 +217,8 @@ SelectionReader::Transfer SelectionReader::convert(Atom target) {
   if (out.bytes.size() >= sizeof(long)) {
     long bound = 0;
     std::copy_n(out.bytes.data(), sizeof bound, reinterpret_cast<char*>(&bound));
-    if (bound > 0 && bound < (long(1) << 32)) whole.reserve(std::size_t(bound));
+    if (bound > 0 && bound < (long(1) << 32))
+      platform::grow_in_huge_pages(whole, std::size_t(bound));
   }
   request_.incr = true;
   for (;;) {

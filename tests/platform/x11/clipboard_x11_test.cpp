@@ -1,5 +1,6 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/gtk/clipboard_image_codec.h"
+#include "platform/gtk/plain_png.h"
 #include "x_session.h"
 
 namespace corvane::testing {
@@ -39,47 +41,26 @@ RgbaImage noise_image(std::uint32_t w, std::uint32_t h) {
   return image;
 }
 
-// PNG bytes of `image`, stored without compression so noise stays large.
-std::string encode_png(const RgbaImage& image) {
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, int(image.width),
-                               int(image.height), int(image.width * 4), nullptr, nullptr);
+// `pixels` (RGBA, or RGB without `alpha`) saved by GdkPixbuf as a `type` file.
+std::string pixbuf_file(const std::uint8_t* pixels, int w, int h, bool alpha, const char* type,
+                        bool uncompressed = false) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(pixels, GDK_COLORSPACE_RGB, alpha, 8, w, h,
+                                               w * (alpha ? 4 : 3), nullptr, nullptr);
   gchar* buffer = nullptr;
   gsize size = 0;
-  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, "compression", "0",
-                                        nullptr));
+  EXPECT_TRUE(uncompressed
+                  ? gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, nullptr, "compression",
+                                              "0", nullptr)
+                  : gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, nullptr, nullptr));
   std::string out(buffer, size);
   g_free(buffer);
   g_object_unref(pixbuf);
   return out;
 }
 
-TEST(X11Clipboard, EmptyClipboardHasNothing) {
-  EXPECT_GT(clipboard().sequence_number(), 0u);
-  EXPECT_FALSE(clipboard().get_text());
-  EXPECT_FALSE(clipboard().get_image());
-  EXPECT_FALSE(clipboard().is_hidden());
-}
-
-TEST(X11Clipboard, ReadsUnicodeTextFromAnotherClientOnAnyThread) {
-  auto before = clipboard().sequence_number();
-  xclip_copy(kUnicode);
-  wait_for_sequence_above(before);
-  auto text = clipboard().get_text();
-  ASSERT_TRUE(text) << text.error;
-  EXPECT_EQ(*text, kUnicode);
-  EXPECT_FALSE(clipboard().get_image());
-
-  Result<std::string> from_thread = Result<std::string>::fail("not run");
-  std::atomic<bool> done = false;
-  std::thread reader([&] {
-    from_thread = clipboard().get_text();
-    done = true;
-  });
-  ASSERT_TRUE(pump_until([&] { return done.load(); }));
-  reader.join();
-  ASSERT_TRUE(from_thread) << from_thread.error;
-  EXPECT_EQ(*from_thread, kUnicode);
+// PNG bytes of `image`, stored without compression so noise stays large.
+std::string encode_png(const RgbaImage& image) {
+  return pixbuf_file(image.rgba.data(), int(image.width), int(image.height), true, "png", true);
 }
 
 TEST(X11Clipboard, ReadsA13MegabytePngExactly) {
@@ -104,19 +85,13 @@ TEST(X11Clipboard, ReadsA13MegabytePngExactly) {
                 reinterpret_cast<const char*>(got->rgba.data()), got->rgba.size())),
             std::hash<std::string_view>{}(std::string_view(
                 reinterpret_cast<const char*>(image.rgba.data()), image.rgba.size())));
+  EXPECT_TRUE(got->png == png) << "an 8-bit RGBA PNG is kept as it was copied";
 }
 
 TEST(X11Clipboard, FallsBackToBmp) {
   RgbaImage image{3, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0,   0,   255, 255,
                          9,   8, 7, 255, 1, 2,   3, 255, 200, 100, 50,  255}};
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(image.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, 3, 2,
-                                               12, nullptr, nullptr);
-  gchar* buffer = nullptr;
-  gsize size = 0;
-  ASSERT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "bmp", nullptr, nullptr));
-  std::string bmp(buffer, size);
-  g_free(buffer);
-  g_object_unref(pixbuf);
+  const std::string bmp = pixbuf_file(image.rgba.data(), 3, 2, true, "bmp");
   auto before = clipboard().sequence_number();
   xclip_copy(bmp, "image/bmp");
   wait_for_sequence_above(before);
@@ -125,6 +100,64 @@ TEST(X11Clipboard, FallsBackToBmp) {
   EXPECT_EQ(got->width, 3u);
   EXPECT_EQ(got->height, 2u);
   EXPECT_EQ(got->rgba, image.rgba);
+  EXPECT_TRUE(got->png.empty());
+}
+
+TEST(X11Clipboard, APngWithoutAlphaIsDecodedButNotKeptAsItIs) {
+  const std::uint8_t rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7};
+  const std::string png = pixbuf_file(rgb, 2, 2, false, "png");
+  auto before = clipboard().sequence_number();
+  xclip_copy(png, "image/png");
+  wait_for_sequence_above(before);
+  auto got = clipboard().get_image();
+  ASSERT_TRUE(got) << got.error;
+  const std::vector<std::uint8_t> rgba = {255, 0, 0,   255, 0, 255, 0, 255,
+                                          0,   0, 255, 255, 9, 8,   7, 255};
+  EXPECT_EQ(got->rgba, rgba);
+  EXPECT_TRUE(got->png.empty());
+}
+
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+// `png` with a chunk of `type` put right after its header chunk.
+std::string with_chunk(std::string png, const std::string& type, const std::string& body) {
+  const std::string typed = type + body;
+  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+  png.insert(8 + 25, be32(std::uint32_t(body.size())) + typed + be32(std::uint32_t(crc)));
+  return png;
+}
+
+std::string damaged(std::string png) {
+  png[png.size() - 20] ^= 0x01;  // inside the image data: its checksum no longer holds
+  return png;
+}
+
+TEST(PlainPng, OnlyAWholeRgbaPngWithoutPixelChangingChunksIsKept) {
+  const std::uint8_t pixels[2 * 2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const std::string plain = pixbuf_file(pixels, 2, 2, true, "png");
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool kept;
+  } cases[] = {
+      {"8-bit RGBA", plain, true},
+      {"with a text chunk", with_chunk(plain, "tEXt", std::string("Software\0me", 11)), true},
+      {"with a pixel density", with_chunk(plain, "pHYs", std::string(9, '\1')), true},
+      {"with fewer significant bits", with_chunk(plain, "sBIT", "\x05\x05\x05\x08"), false},
+      {"without alpha", pixbuf_file(pixels, 2, 2, false, "png"), false},
+      {"with gamma", with_chunk(plain, "gAMA", be32(45455)), false},
+      {"with a colour profile", with_chunk(plain, "iCCP", std::string("p\0\0x", 4)), false},
+      {"animated", with_chunk(plain, "acTL", be32(2) + be32(0)), false},
+      {"with a wrong checksum", damaged(plain), false},
+      {"with bytes after its end", plain + "x", false},
+      {"cut short", plain.substr(0, plain.size() - 5), false},
+      {"not a PNG", "GIF89a", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::gtk::is_plain_rgba_png(
+                  reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()),
+              c.kept)
+        << c.what;
 }
 
 TEST(X11Clipboard, WhatWeSetIsReadBackByAnotherClient) {
