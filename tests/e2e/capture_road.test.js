@@ -67,18 +67,13 @@ test('a copied text becomes one clip with its category', async () => {
   assert.ok(await staysAt(store(), cases.length, 500));
 });
 
-test('the same text again within 1 s is no new clip; after more than 1 s it is', async (c) => {
+// The 1 s repeat window itself is shown on a scripted clock by the watcher's
+// unit tests: here a busy machine cannot tell how late the program handled a
+// quick repeat, only that a later one is stored.
+test('the same text again after more than 1 s is a new clip', async () => {
   await fresh();
   await copyAndWait('twice', 1);
-  const stored = Date.now();
-  await xclipCopy(t.p.env, 'twice');
-  const elapsed = Date.now() - stored;
-  const noRepeat = await staysAt(store(), 1, 1500);
-  // On a machine too busy to copy again well within the window the case
-  // cannot be shown either way.
-  if (elapsed < 800) assert.ok(noRepeat, 'the repeat within 1 s was stored');
-  else c.diagnostic(`the repeat took ${elapsed} ms to make; the machine is too slow to judge it`);
-  if (!noRepeat) return;
+  await t.p.sleep(1300);  // past the repeat window, counted from the store
   await xclipCopy(t.p.env, 'twice');
   await waitForClipCount(store(), 2);
   assert.deepEqual(clips(store()).map((r) => r.content), ['twice', 'twice']);

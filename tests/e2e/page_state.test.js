@@ -70,8 +70,10 @@ test('damaged values in every key leave the dashboard and popup starting, repair
     await started(p, label);
   }
   // The popup is hidden (a hidden window draws nothing to take); the dashboard shows.
-  const shot = await p.screenshot();
-  assert.ok(shot.outliers > 20, `the dashboard draws something: ${JSON.stringify(shot)}`);
+  // A reloaded page is painted a few frames after it has started.
+  let shot;
+  await t.p.waitFor('the dashboard drawn', async () => (shot = await p.screenshot()).outliers > 20, 30000)
+    .catch(() => assert.fail(`the dashboard draws something: ${JSON.stringify(shot)}`));
   // Stored colours are kept; what is not #rrggbb and the missing built-ins are repaired.
   assert.deepEqual(await json(p, 'corvane.categoryColors'),
     { ...BUILTIN_COLORS, text: '#010203', 'custom-1': '#0a0b0c' });
