@@ -145,7 +145,10 @@ test('a failed start shows its message in a dialog, then ends with code 1', asyn
       const program = desk.run(env);
       await waitFor(`the dialog (${name})`, () => failureDialog(desk.env) !== null || program.exitCode !== null, 120000);
       assert.equal(program.exitCode, null, `${name}: ended without a dialog: ${program.stderrText}`);
-      assert.match(program.stderrText, text, name);
+      // The text is written before the dialog shows, but our end of the pipe
+      // may read it later on a busy machine.
+      await waitFor(`the message on stderr (${name})`, () => text.test(program.stderrText), 30000)
+        .catch(() => assert.fail(`${name}: ${JSON.stringify(program.stderrText)}`));
       await closeFailureDialog(desk.env, waitFor);
       const end = await Promise.race([program.exited, after(60000, null)]);
       assert.deepEqual(end, { code: 1, signal: null }, `${name}: ${program.stderrText}`);
