@@ -151,11 +151,7 @@ void install_hotkeys() {
   static X11Hotkeys facility;
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(xdisplay(), True, &detectable);
-  // Every window's events, not only the root's: when one of our windows takes
-  // the keyboard while a shortcut is held (the popup gets focus on the press),
-  // the key's release goes to that window, and a release missed would count
-  // the next press as a repeat of a held key.
-  gdk_window_add_filter(nullptr, key_filter, nullptr);
+  gdk_window_add_filter(gdk_get_default_root_window(), key_filter, nullptr);
   set_hotkeys(&facility);
 }
 
