@@ -128,6 +128,12 @@ test('a legacy store is brought over only from the user\'s own runtime folder, o
 // What a user who started the program from the desktop sees: the text in a
 // dialog as well as on standard error; once the dialog is closed the program
 // ends with the same code as without a display.
+// The text is written before the dialog shows, but our end of the pipe may
+// read it later on a busy machine.
+const stderrShows = (program, text, what) =>
+  waitFor(`the message on stderr (${what})`, () => text.test(program.stderrText), 30000)
+    .catch(() => assert.fail(`${what}: ${JSON.stringify(program.stderrText)}`));
+
 test('a failed start shows its message in a dialog, then ends with code 1', async () => {
   await withDesktop(async (desk) => {
     const file = path.join(desk.root, 'a-file');
@@ -145,10 +151,7 @@ test('a failed start shows its message in a dialog, then ends with code 1', asyn
       const program = desk.run(env);
       await waitFor(`the dialog (${name})`, () => failureDialog(desk.env) !== null || program.exitCode !== null, 120000);
       assert.equal(program.exitCode, null, `${name}: ended without a dialog: ${program.stderrText}`);
-      // The text is written before the dialog shows, but our end of the pipe
-      // may read it later on a busy machine.
-      await waitFor(`the message on stderr (${name})`, () => text.test(program.stderrText), 30000)
-        .catch(() => assert.fail(`${name}: ${JSON.stringify(program.stderrText)}`));
+      await stderrShows(program, text, name);
       await closeFailureDialog(desk.env, waitFor);
       const end = await Promise.race([program.exited, after(60000, null)]);
       assert.deepEqual(end, { code: 1, signal: null }, `${name}: ${program.stderrText}`);
@@ -238,7 +241,7 @@ test('a second start whose running program does not answer says so and exits 1',
     try {
       const second = desk.run();
       await waitFor('the failure dialog', () => failureDialog(desk.env) !== null, 120000);
-      assert.match(second.stderrText, /Corvane is already running on this data folder, but it did not answer\./);
+      await stderrShows(second, /Corvane is already running on this data folder, but it did not answer\./, 'no answer');
       assert.equal(second.exitCode, null, 'ended before the dialog was closed');
       await closeFailureDialog(desk.env, waitFor);
       const end = await Promise.race([second.exited, after(60000, null)]);
