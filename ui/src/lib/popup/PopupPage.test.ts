@@ -37,6 +37,14 @@ async function shown(clips: Tuple[], answers: Record<string, unknown> = {}) {
 }
 const list = () => screen.getByRole('region', { name: 'Clips' });
 const rows = () => [...list().querySelectorAll<HTMLElement>('[role="button"][data-id]')];
+/** Every drawn row has a place (a wrapper) in the list, built or not. */
+const placed = () => [...list().querySelectorAll<HTMLElement>(':scope > [data-id]')];
+const ids = () => rows().map((r) => Number(r.dataset.id));
+
+async function scroll_list_to(top: number) {
+	Object.defineProperty(list(), 'scrollTop', { value: top, configurable: true });
+	await fireEvent.scroll(list());
+}
 
 describe('popup page', () => {
 	it('draws nothing before the first open, then the list with the search focused', async () => {
@@ -71,10 +79,32 @@ describe('popup page', () => {
 
 	it('offers Show more with the count left and shows the empty texts', async () => {
 		await shown(Array.from({ length: 77 }, (_, i) => clip(77 - i)));
-		expect(rows()).toHaveLength(60);
+		expect(placed()).toHaveLength(60);
 		expect(screen.getByRole('button', { name: 'Show more (17 left)' })).toBeTruthy();
 		await fireEvent.input(screen.getByRole('textbox', { name: 'Search Clipboard' }), { target: { value: 'zzz' } });
 		expect(screen.getByText('No matching clips')).toBeTruthy();
+	});
+
+	it('builds only the rows near the view, the others as the list scrolls, and keeps a renamed row', async () => {
+		await shown(Array.from({ length: 300 }, (_, i) => clip(300 - i)));
+		await fireEvent.click(screen.getByRole('button', { name: 'Show more (240 left)' }));
+		await fireEvent.click(screen.getByRole('button', { name: 'Show more (180 left)' }));
+		expect(placed()).toHaveLength(180);
+		expect(ids()[0]).toBe(300);
+		expect(rows().length).toBeLessThan(30);
+		await fireEvent.dblClick(within(rows()[0]).getByRole('note'));
+		expect(screen.getByRole('textbox', { name: 'Title' })).toBeTruthy();
+
+		await scroll_list_to(100 * 80);
+		expect(ids()).toContain(200);
+		expect(ids()).not.toContain(299);
+		expect(rows().length).toBeLessThan(32);
+		// The row being renamed stays built with its field.
+		expect(ids()).toContain(300);
+		expect(screen.getByRole('textbox', { name: 'Title' })).toBeTruthy();
+
+		await scroll_list_to(180 * 80);
+		expect(ids()).toContain(121);
 	});
 
 	it('builds the action buttons of the selected and the hovered row only', async () => {

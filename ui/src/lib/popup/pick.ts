@@ -40,7 +40,7 @@ function scroll_selected_into_view(p: Popup): void {
 	void tick().then(() => {
 		const id = p.list.visible[p.s.selectedIndex]?.id;
 		if (id === undefined) return;
-		p.el.list?.querySelector(`.clip-row[data-id="${id}"]`)?.scrollIntoView?.({ block: 'nearest' });
+		p.el.list?.querySelector(`.row-wrapper[data-id="${id}"]`)?.scrollIntoView?.({ block: 'nearest' });
 	});
 }
 

@@ -1,0 +1,26 @@
+// Which drawn rows are built: those in and near the list's view. Every row
+// has one height, so the view's offset alone says which rows it covers.
+
+/** Height of a row (its wrapper), in px. */
+export const ROW_HEIGHT = 72;
+/** Space between rows, in px (the list's gap). */
+export const ROW_GAP = 8;
+/** The list's padding above the first row, in px. */
+export const LIST_PAD_TOP = 4;
+/** Rows built beyond each edge of the view. */
+export const OVERSCAN = 6;
+
+const PITCH = ROW_HEIGHT + ROW_GAP;
+
+export interface RowRange {
+	first: number;
+	end: number;
+}
+
+/** Rows [first, end) of `count` meet the view from `top` over `height` px, widened by the overscan. */
+export function built_range(top: number, height: number, count: number): RowRange {
+	const from = Math.max(0, top - LIST_PAD_TOP);
+	const first = Math.max(0, Math.floor(from / PITCH) - OVERSCAN);
+	const end = Math.min(count, Math.ceil((from + Math.max(0, height)) / PITCH) + OVERSCAN);
+	return { first: Math.min(first, end), end };
+}
