@@ -36,6 +36,15 @@ export class ListModel {
 
 	readonly #positions = $derived(new Map(this.effectiveOrder.map((id, i) => [id, i])));
 
+	// Lower-cased titles per id, made again only when rows, titles or
+	// categories change: a keystroke then compares ready strings and reads no
+	// per-row state.
+	readonly #titlesLower = $derived.by(() => {
+		const m = new Map<number, string>();
+		for (const r of this.#s.rows) m.set(r.id, this.title_of(r).toLowerCase());
+		return m;
+	});
+
 	// The last lists answered: a recomputation that yields the same rows in
 	// the same order answers the old array, so the drawn list is not rebuilt.
 	#lastVisible: PopupRow[] = [];
@@ -46,7 +55,7 @@ export class ListModel {
 			now_s: Math.floor(Date.now() / 1000),
 			filter: this.#s.filter,
 			search: this.#s.searchText,
-			title_of: (r) => this.title_of(r),
+			title_lower: (r) => this.#titlesLower.get(r.id) ?? this.title_of(r).toLowerCase(),
 			text_lower: (r) => this.#text_lower(r),
 			is_image: (r) => this.is_image(r),
 			order: this.#positions

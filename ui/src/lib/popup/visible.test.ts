@@ -33,7 +33,7 @@ function view(over: Partial<ListView> = {}): ListView {
 		now_s: 1000,
 		filter: 'all',
 		search: '',
-		title_of: (r) => titles[r.id] ?? (r.category === 'image' ? 'Images' : 'Text'),
+		title_lower: (r) => (titles[r.id] ?? (r.category === 'image' ? 'Images' : 'Text')).toLowerCase(),
 		text_lower: (r) => r.text.toLowerCase(),
 		is_image: (r) => r.category === 'image' || r.text.startsWith('__corvane_image__:'),
 		order: new Map(rows.map((r, i) => [r.id, i])),

@@ -7,7 +7,8 @@ export interface ListView {
 	filter: string;
 	/** The search text as typed; matched lower-cased, untrimmed. */
 	search: string;
-	title_of(row: PopupRow): string;
+	/** The lower-cased display title of a row. */
+	title_lower(row: PopupRow): string;
 	/** The lower-cased searchable text of a text row (cached per load by the caller). */
 	text_lower(row: PopupRow): string;
 	is_image(row: PopupRow): boolean;
@@ -24,7 +25,7 @@ export function matches_filter(row: PopupRow, filter: string): boolean {
 
 export function matches_search(row: PopupRow, q: string, view: ListView): boolean {
 	if (q === '') return true;
-	if (view.title_of(row).toLowerCase().includes(q)) return true;
+	if (view.title_lower(row).includes(q)) return true;
 	if (view.is_image(row)) return 'image'.includes(q);
 	return view.text_lower(row).includes(q);
 }
