@@ -14,9 +14,12 @@ namespace corvane::app {
 
 Hooks program_hooks() {
   Hooks hooks;
-  hooks.setup = [] {
+  hooks.early_start = [] {
     clipboard::set_enqueue_hook(clipboard::queue_copied_text);
     clipboard::set_queue_switch_hook(windows::register_shortcuts);
+    start_capture(platform::app());
+  };
+  hooks.setup = [] {
     SetupHooks setup;
     setup.register_shortcuts = windows::register_shortcuts;
     setup.start_update_task = updates::start_update_check_task;

@@ -31,8 +31,11 @@ platform::AssetSource embedded_asset_source() {
 }  // namespace
 
 Hooks default_hooks() {
-  return Hooks{[] { return ok_status(); }, [](platform::Window&, platform::WindowEvent&) {},
-               [](platform::CommandCall&) { return false; }};
+  return Hooks{[] { return ok_status(); },
+               [](platform::Window&, platform::WindowEvent&) {},
+               [](platform::CommandCall&) { return false; },
+               {},
+               {}};
 }
 
 platform::AppBuilder make_builder(Hooks hooks) {
@@ -42,6 +45,7 @@ platform::AppBuilder make_builder(Hooks hooks) {
                {"updater", ""},
                {"process", ""}};
   b.before_windows = std::move(hooks.before_windows);
+  b.early_start = std::move(hooks.early_start);
   b.setup = std::move(hooks.setup);
   b.window_event_handlers.push_back(std::move(hooks.window_event));
   b.command_handler = std::move(hooks.command);

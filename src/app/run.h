@@ -12,6 +12,9 @@ struct Hooks {
   platform::CommandHandler command;
   // Before any window exists (a later start hands over here); may be empty.
   std::function<void()> before_windows;
+  // Right after `before_windows`, before the toolkit and the pages start
+  // (capture starts here); may be empty.
+  std::function<void()> early_start;
 };
 
 // Hooks of this build: nothing to set up yet, no window-event decisions, and

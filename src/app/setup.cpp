@@ -76,6 +76,9 @@ void copy_legacy_store(const fs::path& db_path, const fs::path& legacy_dir) {
 // What a request of a later start runs; none before the set-up step.
 std::atomic<std::function<void()>*> later_start_show{nullptr};
 
+// The store that capture runs on, from its start on (UI thread only).
+database::DbHandle capture_db;
+
 }  // namespace
 
 fs::path app_data_folder() {
@@ -123,7 +126,7 @@ void claim_or_hand_over() {
                  listening.error.c_str());
 }
 
-Status setup_app(platform::App& app, const SetupHooks& hooks) {
+void start_capture(platform::App& app) {
   const fs::path dir = app_data_folder();
   const fs::path db_path = dir / kDatabaseFile;
   copy_legacy_store(db_path, platform::folders().runtime_dir());
@@ -141,19 +144,25 @@ Status setup_app(platform::App& app, const SetupHooks& hooks) {
   clipboard::become_watcher_job_runner();
 
   platform::manage(std::make_shared<DbState>(DbState{db}));
+  capture_db = db;
 
   try {
     std::thread([&app, db] { clipboard::clipboard_watcher_thread(app, db); }).detach();
   } catch (const std::system_error&) {
     stop("failed to spawn thread");
   }
+}
+
+Status setup_app(platform::App& app, const SetupHooks& hooks) {
+  // Capture normally started before the windows did.
+  if (!capture_db) start_capture(app);
 
   if (hooks.show_dashboard)
     later_start_show.store(
         new std::function<void()>([&app, show = hooks.show_dashboard] { app.post_to_ui(show); }));
 
   if (auto popup = platform::window("popup")) popup->set_ignore_cursor_events(true);
-  if (hooks.register_shortcuts) hooks.register_shortcuts(app, db);
+  if (hooks.register_shortcuts) hooks.register_shortcuts(app, capture_db);
   if (hooks.start_update_task) hooks.start_update_task(app);
 
   platform::TrayIconOptions tray;

@@ -1,5 +1,6 @@
 #pragma once
-// The set-up step: runs once on the UI thread after the windows exist.
+// Start-up: capture as soon as the display is open, the rest of the
+// set-up step once the windows exist.
 
 #include <filesystem>
 #include <functional>
@@ -29,8 +30,15 @@ std::filesystem::path app_data_folder();
 // this process (code 0 once it answered, 1 with a message when it did not).
 void claim_or_hand_over();
 
-// Data folder, store, capture, watcher, shortcuts, update task and tray icon.
-// Stops the process on a fatal condition; answers the tray icon's error.
+// Data folder, store and capture: puts capture into the running state and
+// starts the watcher thread. Runs as soon as the display is open, before the
+// pages exist, so the first copy is never waiting for them. Stops the
+// process on a fatal condition.
+void start_capture(platform::App& app);
+
+// After the windows exist: shortcuts, update task and tray icon (and the
+// capture start when it did not run before). Stops the process on a fatal
+// condition; answers the tray icon's error.
 Status setup_app(platform::App& app, const SetupHooks& hooks);
 
 }  // namespace corvane::app

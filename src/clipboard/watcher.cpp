@@ -24,6 +24,11 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kPollWait = 100ms;
+// With a clipboard that tells of every change itself, a watcher with nothing
+// left to look at again sleeps until a change or a job comes; it still looks
+// this often, as a fallback. Each wake-up costs this process a few tenths of
+// a millisecond, which at 10 a second is most of its idle use.
+constexpr auto kSettledWait = 5s;
 constexpr auto kRetryWait = 40ms;
 constexpr auto kImageRecheckWait = 30ms;
 constexpr auto kConversionFailureWait = 50ms;
@@ -39,10 +44,20 @@ struct Poll {
   std::uint64_t seen_image_hash = 0;
 };
 
-// Waits for the next poll: 100 ms at most, less when the clipboard changes
-// (past `seq`, the number this poll looked at) or a command posts a job.
+// True when nothing but a change of the clipboard can give the watcher new
+// work: `seq` is handled, no clip waits for the store and no write or paste
+// of our own holds the watcher (those end by time, not by a change).
+bool settled(std::uint32_t seq) {
+  return last_seen_seq().get() == seq && !self_write_flag.load() && !paste_in_progress.load() &&
+         kept_clip_count() == 0;
+}
+
+// Waits for the next poll: 100 ms at most (longer when settled and the
+// clipboard tells of its changes), less when the clipboard changes (past
+// `seq`, the number this poll looked at) or a command posts a job.
 void end_of_poll(WatchLoopState& state, std::uint32_t seq) {
-  platform::clipboard().wait_for_change(seq, kPollWait);
+  auto& board = platform::clipboard();
+  board.wait_for_change(seq, board.tells_changes() && settled(seq) ? kSettledWait : kPollWait);
   state.attempt = 1;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The clipboard watcher: polls the clipboard's sequence number every 100 ms
-// and turns each new text or image copied anywhere into one clip.
+// The clipboard watcher: wakes when the clipboard changes (or every 100 ms
+// where the clipboard does not tell of its changes, or while it has
+// something to look at again) and turns each new text or image copied
+// anywhere into one clip.
 
 #include <cstdint>
 

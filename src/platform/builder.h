@@ -25,6 +25,11 @@ struct AppBuilder {
   // exists, with only the folders facility installed; it may end the process
   // (a later start that hands over to the program already running).
   std::function<void()> before_windows;
+  // Runs once on the main thread (the UI thread from then on) right after
+  // `before_windows`, before the toolkit is initialised and any page or
+  // window exists: what must not wait for them. The application handle and
+  // the clipboard are installed. May be empty.
+  std::function<void()> early_start;
   // Runs once on the UI thread after the windows exist; an error stops start-up.
   std::function<Status()> setup;
   std::vector<WindowEventHandler> window_event_handlers;

@@ -46,6 +46,9 @@ struct Clipboard {
   virtual std::optional<bool> offers_text() { return std::nullopt; }
   virtual std::optional<bool> offers_image() { return std::nullopt; }
 
+  // True when every change of the clipboard moves the sequence number and
+  // ends a `wait_for_change` by itself, so nobody needs to look on a timer.
+  virtual bool tells_changes() { return false; }
   // Waits at most `max`, returning sooner when the sequence number moves
   // away from `seen` or `wake` is called. The plain form only sleeps on the
   // process clock.

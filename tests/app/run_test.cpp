@@ -5,14 +5,16 @@
 namespace corvane::app {
 namespace {
 
-TEST(Run, PluginsInRegistrationOrderAndTheThreeHooks) {
-  int setups = 0;
+TEST(Run, PluginsInRegistrationOrderAndTheHooks) {
+  int setups = 0, early_starts = 0;
   Hooks hooks{[&] {
                 ++setups;
                 return ok_status();
               },
               [](platform::Window&, platform::WindowEvent& e) { e.prevent_close(); },
-              [](platform::CommandCall&) { return false; }};
+              [](platform::CommandCall&) { return false; },
+              {},
+              [&] { ++early_starts; }};
   platform::AppBuilder b = make_builder(hooks);
   std::vector<std::string> names;
   for (auto& p : b.plugins) names.push_back(p.name);
@@ -23,6 +25,9 @@ TEST(Run, PluginsInRegistrationOrderAndTheThreeHooks) {
   ASSERT_TRUE(b.setup);
   EXPECT_TRUE(b.setup());
   EXPECT_EQ(setups, 1);
+  ASSERT_TRUE(b.early_start);
+  b.early_start();
+  EXPECT_EQ(early_starts, 1);
   ASSERT_EQ(b.window_event_handlers.size(), 1u);
   EXPECT_TRUE(b.command_handler);
 }

@@ -279,6 +279,42 @@ TEST_F(WatcherTest, OnlyTheNewestFewKeptClipsSurviveALongLock) {
   EXPECT_EQ(clip_texts(), want);
 }
 
+// The wait that ends a poll: 100 ms while there is something to look at
+// again, long only when a clipboard that tells of its changes leaves none.
+TEST_F(WatcherTest, WaitsLongOnlyWhenTheClipboardTellsOfChangesAndNothingIsLeftToDo) {
+  auto wait_after_poll = [&] {
+    clock_.clear_sleeps();
+    poll();
+    return clock_.sleeps().empty() ? 0ms : clock_.sleeps().back();
+  };
+  copy("seen once");
+  EXPECT_EQ(wait_after_poll(), 100ms);  // this clipboard does not tell
+  board_.tell_changes(true);
+  EXPECT_EQ(wait_after_poll(), 5000ms);
+  copy("another");
+  EXPECT_EQ(wait_after_poll(), 5000ms);  // stored: nothing left
+
+  paste_in_progress = true;  // ends by time, not by a change
+  copy("during a paste");
+  EXPECT_EQ(wait_after_poll(), 100ms);
+  paste_in_progress = false;
+  EXPECT_EQ(wait_after_poll(), 5000ms);
+
+  copy("Screenshot 2024.png");  // held back for a while
+  EXPECT_EQ(wait_after_poll(), 100ms);
+  clock_.advance(1s);
+  EXPECT_EQ(wait_after_poll(), 5000ms);
+
+  {
+    LockedStore lock(dir_ / "corvane.db");
+    copy("kept while locked");
+    EXPECT_EQ(wait_after_poll(), 100ms);
+    EXPECT_EQ(kept_clip_count(), 1u);
+  }
+  EXPECT_EQ(wait_after_poll(), 5000ms);
+  EXPECT_EQ(clip_texts().back(), "kept while locked");
+}
+
 TEST_F(WatcherTest, JobsOfCommandsRunOnTheWatcherInTheOrderTheyCameBeforeItsPoll) {
   post_watcher_job([] {});  // no watcher loop yet: runs at once
   become_watcher_job_runner();

@@ -56,6 +56,16 @@ Status FakeClipboard::set_image(const RgbaImage& image) {
   return ok_status();
 }
 
+bool FakeClipboard::tells_changes() {
+  std::lock_guard lock(m_);
+  return tells_changes_;
+}
+
+void FakeClipboard::tell_changes(bool tells) {
+  std::lock_guard lock(m_);
+  tells_changes_ = tells;
+}
+
 bool FakeClipboard::is_hidden() {
   std::lock_guard lock(m_);
   return enter(ClipboardOp::is_hidden) ? false : hidden_;

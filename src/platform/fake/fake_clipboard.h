@@ -38,6 +38,8 @@ struct FakeClipboard final : Clipboard {
   // text / an image is held.
   std::optional<bool> offers_text() override;
   std::optional<bool> offers_image() override;
+  // False unless `tell_changes` was called.
+  bool tells_changes() override;
 
   // Scripting. The content setters do not move the sequence number and are
   // not counted as calls: they stand for another application copying.
@@ -49,6 +51,9 @@ struct FakeClipboard final : Clipboard {
   void set_hidden(bool hidden);
   // Makes the clipboard list what it holds, as an X11 owner's targets do.
   void list_offers(bool listed);
+  // Makes the clipboard say it tells of every change, as one whose system
+  // notifies owner changes does.
+  void tell_changes(bool tells);
   // The next `n` calls of `op` fail (get/set with `error`; sequence_number
   // answers 0; is_hidden answers false).
   void fail_next(ClipboardOp op, int n, std::string error = "clipboard is busy");
@@ -68,6 +73,7 @@ struct FakeClipboard final : Clipboard {
   std::uint32_t seq_ = 1;
   bool hidden_ = false;
   bool offers_listed_ = false;
+  bool tells_changes_ = false;
   std::array<int, clipboard_op_count> calls_{};
   std::array<int, clipboard_op_count> failures_left_{};
   std::array<std::string, clipboard_op_count> failure_text_{};

@@ -112,25 +112,34 @@ Status run_app(AppBuilder builder, AppContext context) {
   // A later start hands over before it needs a display of its own.
   install_folders();
   if (builder.before_windows) builder.before_windows();
-  if (!gtk_init_check(argc ? &argc : nullptr, argv ? &argv : nullptr))
-    return Status::fail("cannot open the display");
-  startup_mark("gtk initialised");
   // This thread is the UI thread from now on, also before the loop runs, so
-  // work for it started during set-up is done here rather than queued.
+  // work for it started during set-up is done here rather than queued, and
+  // what other threads post waits for it.
   g_main_context_acquire(nullptr);
-
-  install_clipboard();
-  install_hotkeys();
-  install_synthetic_keys();
-  install_monitors();
-  install_reveal();
-  install_tray();
 
   // Owned by the process from here on; windows and the bridge refer to it.
   auto* ctx = new AppContext(std::move(context));
   auto* app = new GtkApp;
   app->app_version = ctx->package_info.version.to_string();
   set_app(app);
+
+  // The clipboard is read over a display connection of its own, so capture
+  // can start before the toolkit and the pages, which take far longer.
+  install_clipboard();
+  if (builder.early_start) {
+    builder.early_start();
+    startup_mark("capture started");
+  }
+
+  if (!gtk_init_check(argc ? &argc : nullptr, argv ? &argv : nullptr))
+    return Status::fail("cannot open the display");
+  startup_mark("gtk initialised");
+
+  install_hotkeys();
+  install_synthetic_keys();
+  install_monitors();
+  install_reveal();
+  install_tray();
 
   for (auto& h : builder.window_event_handlers) add_window_event_handler(std::move(h));
   set_command_handler(std::move(builder.command_handler));

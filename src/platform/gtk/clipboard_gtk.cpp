@@ -28,6 +28,8 @@ constexpr auto kImageTimeout = 4000ms;
 // A read gives up when the owner sends nothing for this long; a transfer
 // that keeps moving is read to its end, however long it is.
 constexpr auto kOwnerSilence = 1500ms;
+// Waits at least this long also look at the owner themselves.
+constexpr auto kOwnerRecheckAfter = 1000ms;
 
 const char* const kTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"};
 const char* const kImageTargets[] = {"image/png", "image/bmp", "image/x-bmp", "image/jpeg"};
@@ -89,6 +91,8 @@ struct GtkClipboardFacility final : Clipboard {
   // The window through which GTK owns the clipboard for our own writes, and
   // what we put there: our own entry is answered from memory.
   std::atomic<Window> own_window{kNone};
+  // The owner named by the last notice (reader lock held).
+  Window heard_owner = kNone;
   std::mutex own_m;
   std::shared_ptr<const std::string> own_text;
   std::shared_ptr<const RgbaImage> own_image;
@@ -107,7 +111,9 @@ struct GtkClipboardFacility final : Clipboard {
   void open_reader() {
     wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     reader_ok = reader.open([this](Window owner) { on_owner_change(owner); }, kOwnerSilence);
-    if (!reader_ok) std::fprintf(stderr, "Corvane: the clipboard cannot be watched (no XFixes)\n");
+    if (!reader_ok)
+      std::fprintf(stderr, "Corvane: the clipboard cannot be watched (no display or no XFixes)\n");
+    if (reader_ok) heard_owner = reader.owner();
   }
 
   void bump() {
@@ -117,6 +123,7 @@ struct GtkClipboardFacility final : Clipboard {
   // Our own writes move the number at once, as a write does on other
   // systems; the owner notice each of them brings later is not counted.
   void on_owner_change(Window owner) {
+    heard_owner = owner;
     if (owner == kNone || owner != own_window.load()) bump();
   }
   // Main thread, right after GTK took the clipboard for a write of ours.
@@ -269,8 +276,22 @@ struct GtkClipboardFacility final : Clipboard {
       Clipboard::wait_for_change(seen, max);
       return;
     }
+    const auto started = std::chrono::steady_clock::now();
     reader.wait(max, wake_fd, [&] { return sequence.load() != seen; });
+    // A long wait that nothing ended asks the server who owns the clipboard,
+    // in case a change came without its notice.
+    if (max >= kOwnerRecheckAfter && sequence.load() == seen &&
+        std::chrono::steady_clock::now() - started >= max) {
+      const Window now_owner = reader.owner();
+      reader.pump();
+      if (sequence.load() == seen && now_owner != heard_owner) {
+        heard_owner = now_owner;
+        bump();
+      }
+    }
   }
+
+  bool tells_changes() override { return reader_ok; }
 
   void wake() override {
     const std::uint64_t one = 1;
