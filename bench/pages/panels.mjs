@@ -203,6 +203,10 @@ try {
     (async () => {
       document.querySelector('[aria-label="Choose color for Space 1"]').click();
       await frame(); await frame();
+      // The drag starts once the picker has finished opening, as a hand would:
+      // its entrance animation's frames are not the drag's.
+      for (const a of document.getAnimations()) await a.finished.catch(() => {});
+      await frame();
       const pad = document.querySelector('[aria-label="Saturation and lightness"]');
       const box = pad.getBoundingClientRect();
       const ev = (type, x, y) => pad.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
