@@ -5,6 +5,10 @@
 // requestAnimationFrame) over 20 rounds; medians and p95 are printed.
 //
 //   CORVANE_BIN=build/src/corvane node bench/popup/popup.mjs
+//
+// CORVANE_BENCH_COMPOSITOR=1 runs a compositing manager (xcompmgr) on the
+// bench's desktop, as most desktops have: the program then draws its windows
+// without accelerated compositing, which here is software GL.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { descendants, invoke, startProgram } from '../../tests/e2e/harness.js';
@@ -143,11 +147,16 @@ async function enterToClipboard() {
 }
 
 try {
+  if (process.env.CORVANE_BENCH_COMPOSITOR === '1') {
+    p.start('xcompmgr', []);
+    // The program switches its views when the screen becomes composited.
+    await new Promise((r) => setTimeout(r, 3000));
+  }
   // The four windows share one web process: the dashboard stays hidden, as
   // while the popup is used, so its drawing is not counted here.
   await use('main');
   await invoke(p.session, 'plugin:window|hide', {});
-  console.log(`load: ${fs.readFileSync('/proc/loadavg', 'utf8').trim()} (${(await import('node:os')).cpus().length} cores)`);
+  console.log(`load: ${fs.readFileSync('/proc/loadavg', 'utf8').trim()} (${(await import('node:os')).cpus().length} cores), compositing manager: ${process.env.CORVANE_BENCH_COMPOSITOR === '1' ? 'yes' : 'no'}`);
   seed(2000);
   const opens = [];
   for (let i = 0; i < ROUNDS; i++) {
