@@ -223,8 +223,13 @@ try {
   await timedOpen(55);
   // The open shows the rows of the last load at once; the timed ones follow
   // with this open's load.
+  // The list keeps its offset from the stage before: back to the top.
+  await page('document.querySelector(".list").scrollTop = 0');
   const countdowns = () => page('return document.querySelectorAll(".list .countdown").length');
-  await until('countdowns built', async () => (await countdowns()) > 0 && (await countdowns()) === (await page('return document.querySelectorAll(".list .clip-row").length')));
+  await until('countdowns built', async () => (await countdowns()) > 0 && (await countdowns()) === (await page('return document.querySelectorAll(".list .clip-row").length'))).catch(async (e) => {
+    console.log('DEBUG', await page(`return JSON.stringify([...document.querySelectorAll('.list .clip-row')].map((r) => r.dataset.id + ':' + !!r.querySelector('.countdown')))`));
+    throw e;
+  });
   const running = await countdowns();
   await page(`window.__frames = { last: performance.now(), worst: 0, n: 0 };
               const tick = (t) => { const f = window.__frames; f.worst = Math.max(f.worst, t - f.last); f.last = t; f.n++; requestAnimationFrame(tick); };
