@@ -78,7 +78,21 @@ const afterCondition = (condition) => `
     done(performance.now());
   })();`;
 
-const CARDS_48 = `document.querySelectorAll('.card-board article.clip-card').length >= 48`;
+// The board has 48 cards' places and every place within sight holds its
+// painted card (places farther off stay empty until the user scrolls there).
+const cardsPlaced = (n) => `(() => {
+  const board = document.querySelector('.card-board');
+  const slots = board ? board.querySelectorAll(':scope > .card-wrapper') : [];
+  if (slots.length < ${n}) return false;
+  const view = board.getBoundingClientRect();
+  for (const slot of slots) {
+    const box = slot.getBoundingClientRect();
+    if (box.top >= view.bottom) break;
+    if (box.bottom > view.top && !slot.querySelector('article.clip-card')) return false;
+  }
+  return true;
+})()`;
+const CARDS_48 = cardsPlaced(48);
 
 function pssKiB(pid) {
   try {
@@ -101,6 +115,10 @@ function startSeconds(pid) {
 
 const program = await startProgram();
 const s = program.session;
+// BENCH_COMPOSITOR=1: a compositing manager runs, as on a desktop that shows
+// transparent windows (the program then paints without GL compositing). It
+// starts after the program, so the cold start is measured without one.
+if (process.env.BENCH_COMPOSITOR === '1') program.start('xcompmgr', []);
 try {
   const handles = await loadedPages(s);
   await s.switchTo().window(handles.main);
@@ -112,7 +130,7 @@ try {
   const tree = descendants(process.pid);
   const main = tree.find((p) => p.comm === 'corvane');
   const web = tree.find((p) => /WebKitWebProces/.test(p.comm));
-  const out = { machine: { cpus: os.cpus().length, load: os.loadavg() } };
+  const out = { machine: { cpus: os.cpus().length, load: os.loadavg(), compositor: process.env.BENCH_COMPOSITOR === '1' } };
 
   progress('cold start');
   // Cold start: from the program's process start to the first painted board
@@ -140,7 +158,8 @@ try {
       const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
       return { response_end: n.responseEnd ?? null, dom_interactive: n.domInteractive ?? null,
         dom_content_loaded: n.domContentLoadedEventEnd ?? null, clips_requested: at('clips-requested'),
-        clips_answered: at('clips-answered'), clips_applied: at('clips-applied') };`);
+        clips_answered: at('clips-answered'), clips_applied: at('clips-applied'),
+        board_drawn: at('board-drawn') };`);
     for (const [k, v] of Object.entries({ ...marks, painted: t })) if (v !== null) (stages[k] ??= []).push(v);
   }
   out.navigation_48_cards_ms = stats(nav);
@@ -176,6 +195,8 @@ try {
   await s.executeScript(`const i = document.querySelector('input[placeholder="Search clips"]'); i.value = ''; i.dispatchEvent(new Event('input', { bubbles: true }));`);
 
   progress('memory');
+  // Showing and scrolling 2,000 cards takes minutes on a busy machine.
+  await s.manage().setTimeouts({ script: 600000, pageLoad: 30000 });
   // 10,000 stored, 2,000 listed (50 of them ~1 MB images), all shown, scrolled
   // to the end and back: the web process's PSS.
   seedTexts(file, 1950, 8000);
@@ -189,7 +210,7 @@ try {
     await s.executeScript('arguments[0].click()', more[0]);
     await sleep(30);
   }
-  await s.executeAsyncScript(afterCondition(`document.querySelectorAll('.card-board article.clip-card').length >= 2000`));
+  await s.executeAsyncScript(afterCondition(cardsPlaced(2000)));
   await s.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
      const b = document.querySelector('.card-board');

@@ -21,11 +21,12 @@ import {
 	write_json
 } from '$lib/state';
 import { to_board_clip, same_clip_list, type BoardClip, type ClipRow } from './board-clip';
-import { create_lower_cache, filter_clips, PAGE_SIZE } from './filter';
+import { create_lower_cache, create_search_memo, PAGE_SIZE, space_test } from './filter';
 import { create_guards, type Hold } from './guards';
 import { create_clip_loader } from './reloads';
 import { clip_title } from './stickers';
 import { create_spaces } from './spaces.svelte';
+import { space_match_counts } from './spaces';
 import { searchable_text } from './clip-text';
 import { copy_clip_from_view, forget_clip_content, prune_clip_contents, relative_time } from './shared';
 
@@ -87,10 +88,16 @@ export function create_board() {
 		performance.mark('clips-applied');
 	}
 
-	const filtered = $derived(filter_clips(clips, selected, search, { title: title_of, lower: lower.get }));
 	const positions = $derived(order_positions(clips.map((clip) => clip.id), order));
-	const sorted = $derived(sort_clips(filtered, positions));
+	// Every clip in board order: a search only picks from it, it sorts nothing.
+	const ordered = $derived(sort_clips(clips, positions));
+	const memo = create_search_memo({ title: title_of, lower: lower.get });
+	/** The clips of every space matching `query`, in board order. */
+	const matching = (query: string) => memo.matching(ordered, query, [titles, spaces.data]);
+	const sorted = $derived(matching(search).filter((clip) => space_test(clip, selected)));
 	const shown = $derived(sorted.slice(0, visible));
+	// The chips count with the trimmed query; most often the same answer as the board's.
+	const trimmed_matches = $derived(matching(search.trim()));
 
 	function find(id: number): BoardClip | undefined {
 		return clips.find((clip) => clip.id === id);
@@ -322,7 +329,8 @@ export function create_board() {
 			expanded_island = id;
 		},
 		title_of,
-		lower_of: lower.get,
+		/** How many clips each space of `ids` holds, under the trimmed search. */
+		space_counts: (ids: readonly string[]) => space_match_counts(trimmed_matches, ids),
 		find,
 		update,
 		mutate,

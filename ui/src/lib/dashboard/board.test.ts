@@ -69,6 +69,29 @@ describe('the board list', () => {
 		expect(board.clips).not.toBe(before);
 	});
 
+	it('counts the chips with the trimmed query and filters the board with the query as typed', async () => {
+		const at = '2026-01-01 00:00:00';
+		await start([
+			['hello', 'text', at, 1, 0, 1, null],
+			['help me', 'link', at, 2, 1, 0, null],
+			['x', 'text', at, 3, 0, 0, null]
+		]);
+		const counts = () => Object.fromEntries(board.space_counts(['all', 'saved', 'pinned', 'text']));
+		const all = { all: 3, saved: 1, pinned: 1, text: 2 };
+		const hel = { all: 2, saved: 1, pinned: 1, text: 1 };
+		for (const [query, chips, shown] of [
+			['', all, [2, 1, 3]],
+			['   ', all, []],
+			[' HEL ', hel, []],
+			['HEL', hel, [2, 1]],
+			['hello', { all: 1, saved: 1, pinned: 0, text: 1 }, [1]],
+			['HEL', hel, [2, 1]]
+		] as const) {
+			board.search = query;
+			expect([counts(), ids()], JSON.stringify(query)).toEqual([chips, shown]);
+		}
+	});
+
 	it('pages 48 cards and starts over when the space or search changes', async () => {
 		await start(Array.from({ length: 100 }, (_, i) => row(100 - i)));
 		expect([board.shown.length, board.left]).toEqual([48, 52]);

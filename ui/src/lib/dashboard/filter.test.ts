@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { BoardClip } from './board-clip';
-import { create_lower_cache, filter_clips, show_more_label, type SearchContext } from './filter';
+import { create_lower_cache, create_search_memo, filter_clips, show_more_label, type SearchContext } from './filter';
 
 function clip(id: number, text: string, extra: Partial<BoardClip> = {}): BoardClip {
 	return { id, text, category: 'text', relativeTime: 'just now', createdAt: '', pinned: false, saved: false, expiresAt: null, ...extra };
@@ -56,6 +56,38 @@ describe('filter_clips', () => {
 		expect(cache.size).toBe(1);
 		filter_clips([{ ...board[0], text: 'changed' }], 'all', 'c', lower);
 		expect(calls).toBe(5);
+	});
+});
+
+describe('the search memo', () => {
+	const texts = [clip(1, 'Hello World'), clip(2, 'help'), clip(3, 'yellow'), clip(4, 'other')];
+
+	it('tests only the matches of a query the new one contains, and none for a query seen before', () => {
+		const tested: number[] = [];
+		const memo = create_search_memo({ title: () => 'Text', lower: (c) => (tested.push(c.id), c.text.toLowerCase()) });
+		const run = (query: string, list = texts, titles: unknown = 'v1') => {
+			tested.length = 0;
+			const ids = memo.matching(list, query, [titles]).map((c) => c.id);
+			return [ids, [...tested]];
+		};
+		expect(run('L')).toEqual([[1, 2, 3], [1, 2, 3, 4]]);
+		expect(run('lL')).toEqual([[1, 3], [1, 2, 3]]);
+		// "ello" holds "l" and "ll": it narrows from the longer one
+		expect(run('ello')).toEqual([[1, 3], [1, 3]]);
+		expect(run('yello')).toEqual([[3], [1, 3]]);
+		expect(run('l')).toEqual([[1, 2, 3], []]);
+		expect(run('')).toEqual([[1, 2, 3, 4], []]);
+		// a new list or new titles start afresh
+		expect(run('l', [...texts])).toEqual([[1, 2, 3], [1, 2, 3, 4]]);
+		const list = [...texts];
+		run('l', list);
+		expect(run('l', list, 'v2')).toEqual([[1, 2, 3], [1, 2, 3, 4]]);
+	});
+
+	it('answers what filter_clips answers', () => {
+		const memo = create_search_memo(ctx);
+		for (const query of ['a', 'ag', 'age', 'ho', 'holiday', ' padded', 'padded  ', 'WORLD', 'q'])
+			expect(memo.matching(board, query, []), query).toEqual(filter_clips(board, 'all', query, ctx));
 	});
 });
 

@@ -64,6 +64,13 @@ export interface SearchContext {
 	lower: (clip: BoardClip) => string;
 }
 
+/** The clips of `list`, in its order, that match the lower-cased `query`. */
+function matching_clips(list: readonly BoardClip[], query: string, ctx: SearchContext): BoardClip[] {
+	return list.filter((clip) =>
+		clip_matches_search(clip, query, ctx.title(clip).toLowerCase(), () => ctx.lower(clip))
+	);
+}
+
 /** The clips of `space` that match `query` (lower-cased here, kept as typed otherwise). */
 export function filter_clips(
 	clips: readonly BoardClip[],
@@ -72,13 +79,54 @@ export function filter_clips(
 	ctx: SearchContext
 ): BoardClip[] {
 	const q = query.toLowerCase();
-	return clips.filter(
-		(clip) =>
-			space_test(clip, space) &&
-			clip_matches_search(clip, q, q === '' ? '' : ctx.title(clip).toLowerCase(), () =>
-				ctx.lower(clip)
-			)
-	);
+	const found = q === '' ? clips : matching_clips(clips, q, ctx);
+	return found.filter((clip) => space_test(clip, space));
+}
+
+/** Queries whose answers a search memo keeps. */
+export const KEPT_QUERIES = 32;
+
+/**
+ * The matches of each query over one clip list, kept while the list and the
+ * titles stay the same. A query seen before is answered at once; a query
+ * that contains a kept one (typing on) tests only that one's matches, since
+ * a clip lacking the shorter text lacks the longer one too.
+ */
+export function create_search_memo(ctx: SearchContext) {
+	let list: readonly BoardClip[] = [];
+	let inputs: readonly unknown[] = [];
+	const answers = new Map<string, readonly BoardClip[]>();
+
+	return {
+		/**
+		 * The clips of `clips`, in its order, that match `query` (lower-cased
+		 * here). `depends_on` holds what else the titles are made of; a change
+		 * of it or of the list forgets every answer.
+		 */
+		matching(clips: readonly BoardClip[], query: string, depends_on: readonly unknown[]): readonly BoardClip[] {
+			if (clips !== list || depends_on.length !== inputs.length || depends_on.some((v, i) => v !== inputs[i])) {
+				answers.clear();
+				list = clips;
+				inputs = depends_on;
+			}
+			const q = query.toLowerCase();
+			if (q === '') return clips;
+			const known = answers.get(q);
+			if (known) return known;
+			let base = clips;
+			let longest = 0;
+			for (const [kept, found] of answers) {
+				if (kept.length > longest && q.includes(kept)) {
+					base = found;
+					longest = kept.length;
+				}
+			}
+			const found = matching_clips(base, q, ctx);
+			if (answers.size >= KEPT_QUERIES) answers.delete(answers.keys().next().value!);
+			answers.set(q, found);
+			return found;
+		}
+	};
 }
 
 export function show_more_label(left: number): string {

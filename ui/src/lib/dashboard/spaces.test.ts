@@ -8,7 +8,6 @@ import {
 	space_color,
 	space_exists,
 	space_label,
-	space_match_counts,
 	space_symbol,
 	visible_space_order,
 	type SpaceData
@@ -54,18 +53,5 @@ describe('spaces', () => {
 		// the picker offers hidden spaces too, never "all"
 		expect(picker_space_ids(d)).toContain('code');
 		expect(picker_space_ids(d)).not.toContain('all');
-	});
-
-	it('counts with the trimmed query', () => {
-		const clips = [
-			{ id: 1, text: 'hello', category: 'text', saved: true },
-			{ id: 2, text: 'help me', category: 'link', pinned: true },
-			{ id: 3, text: 'x', category: 'text' }
-		].map((c) => ({ relativeTime: '', createdAt: '', pinned: false, saved: false, expiresAt: null, ...c }) as BoardClip);
-		const count = (query: string) =>
-			Object.fromEntries(space_match_counts(clips, ['all', 'saved', 'pinned', 'text'], query, () => 'text', (c) => c.text));
-		expect(count('')).toEqual({ all: 3, saved: 1, pinned: 1, text: 2 });
-		expect(count('   ')).toEqual({ all: 3, saved: 1, pinned: 1, text: 2 });
-		expect(count(' HEL ')).toEqual({ all: 2, saved: 1, pinned: 1, text: 1 });
 	});
 });

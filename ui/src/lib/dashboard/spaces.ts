@@ -9,7 +9,7 @@ import {
 	type CustomCategory
 } from '$lib/state';
 import type { BoardClip } from './board-clip';
-import { clip_matches_search, space_test } from './filter';
+import { space_test } from './filter';
 
 export type CustomSpace = CustomCategory;
 
@@ -92,22 +92,8 @@ export function new_custom_space(label: string, now = Date.now(), random = Math.
 	return { id: `custom-${now}`, label, dot };
 }
 
-/**
- * The counts on the chips of `ids`: plain with a blank search, else the clips
- * of each space that match the trimmed query (each clip is tested once).
- */
-export function space_match_counts(
-	clips: readonly BoardClip[],
-	ids: readonly string[],
-	query: string,
-	title_lower: (clip: BoardClip) => string,
-	text_lower: (clip: BoardClip) => string
-): Map<string, number> {
-	const q = query.trim().toLowerCase();
-	const matching =
-		q === ''
-			? clips
-			: clips.filter((clip) => clip_matches_search(clip, q, title_lower(clip), () => text_lower(clip)));
+/** How many of `matching` (the clips a search found) each space of `ids` holds. */
+export function space_match_counts(matching: readonly BoardClip[], ids: readonly string[]): Map<string, number> {
 	const counts = new Map<string, number>();
 	for (const id of ids) {
 		let count = 0;
