@@ -15,8 +15,6 @@ export interface Band {
 	last: number;
 }
 
-export const EMPTY_BAND: Band = { first: 0, last: -1 };
-
 interface Span {
 	top: number;
 	bottom: number;
@@ -47,31 +45,17 @@ export function slots_near(count: number, span_of: (index: number) => Span, view
 	return { first, last: lo - 1 };
 }
 
-const empty = (band: Band) => band.last < band.first;
-
-/**
- * The next built band: what was built and is still within the release band,
- * joined with the build band (as one run, so no slot in between is skipped).
- */
-export function next_band(built: Band, build: Band, release: Band): Band {
-	const kept = { first: Math.max(built.first, release.first), last: Math.min(built.last, release.last) };
-	if (empty(kept)) return build;
-	if (empty(build)) return kept;
-	return { first: Math.min(kept.first, build.first), last: Math.max(kept.last, build.last) };
-}
-
-/** The board's built band, measured from its slots (elements in board order). */
+/** The board's built cards, measured from its slots (elements in board order, each with its `data-id`). */
 export function create_card_window() {
-	let band = $state.raw<Band>(EMPTY_BAND);
+	// By clip id, not by place: a card that moves on the board (a new clip
+	// came in before it) stays built rather than being built again.
+	let built = $state.raw(new Set<number>());
 
 	return {
-		/** Whether the card at `index` of the shown list is built. */
-		built: (index: number) => index >= band.first && index <= band.last,
-		get band() {
-			return band;
-		},
+		/** Whether the card of clip `id` is built. */
+		built: (id: number) => built.has(id),
 		/** Measures the slots under `root` against its visible part; one layout at most. */
-		measure(root: HTMLElement, slots: ArrayLike<Element>): void {
+		measure(root: HTMLElement, slots: ArrayLike<HTMLElement>): void {
 			const view = root.getBoundingClientRect();
 			const spans = new Map<number, Span>();
 			const span_of = (i: number) => {
@@ -83,11 +67,13 @@ export function create_card_window() {
 				}
 				return span;
 			};
-			const count = slots.length;
-			const build = slots_near(count, span_of, view, BUILD_MARGIN_PX);
-			const release = slots_near(count, span_of, view, RELEASE_MARGIN_PX);
-			const next = next_band({ first: band.first, last: Math.min(band.last, count - 1) }, build, release);
-			if (next.first !== band.first || next.last !== band.last) band = next;
+			const id_of = (i: number) => Number(slots[i].dataset.id);
+			const build = slots_near(slots.length, span_of, view, BUILD_MARGIN_PX);
+			const release = slots_near(slots.length, span_of, view, RELEASE_MARGIN_PX);
+			const next = new Set<number>();
+			for (let i = build.first; i <= build.last; i++) next.add(id_of(i));
+			for (let i = release.first; i <= release.last; i++) if (built.has(id_of(i))) next.add(id_of(i));
+			if (next.size !== built.size || [...next].some((id) => !built.has(id))) built = next;
 		}
 	};
 }

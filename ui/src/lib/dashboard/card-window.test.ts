@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/sve
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import { create_theme } from '$lib/state';
 import type { ClipRow } from './board-clip';
-import { EMPTY_BAND, next_band, slots_near, type Band } from './card-window.svelte';
+import { slots_near } from './card-window.svelte';
 import Dashboard from './Dashboard.svelte';
 
 // Two slots a row, rows 100 px high.
@@ -20,30 +20,20 @@ describe('the near band', () => {
 	])('%i slots seen through %j, margin %i: %j', (count, view, margin, band) => {
 		expect(slots_near(count, span_of, view, margin)).toEqual(band);
 	});
-
-	it.each<[Band, Band, Band, Band]>([
-		// still within the release band: kept, joined with the build band
-		[{ first: 0, last: 9 }, { first: 4, last: 8 }, { first: 2, last: 12 }, { first: 2, last: 9 }],
-		[{ first: 0, last: 3 }, { first: 4, last: 8 }, { first: 0, last: 12 }, { first: 0, last: 8 }],
-		// gone past the release band: only the build band
-		[{ first: 0, last: 3 }, { first: 10, last: 15 }, { first: 8, last: 20 }, { first: 10, last: 15 }],
-		[EMPTY_BAND, { first: 0, last: 5 }, { first: 0, last: 9 }, { first: 0, last: 5 }],
-		[{ first: 2, last: 3 }, EMPTY_BAND, { first: 0, last: 9 }, { first: 2, last: 3 }]
-	])('built %j, build %j, release %j: %j', (built, build, release, next) => {
-		expect(next_band(built, build, release)).toEqual(next);
-	});
 });
 
 describe('the board', () => {
 	let bridge: FakeBridge;
+	let rows: ClipRow[];
 	// Four slots a row, rows 300 px high, seen through a 600 px board.
 	let scroll = 0;
 
 	beforeEach(() => {
+		vi.spyOn(console, 'error').mockImplementation(() => {});
 		localStorage.setItem('corvane.migrated_defaults_v2', 'true');
 		localStorage.setItem('corvane.v2_dashboard_tour_completed', 'true');
 		vi.stubGlobal('fetch', vi.fn(() => Promise.reject(new TypeError('Load failed'))));
-		const rows: ClipRow[] = Array.from({ length: 100 }, (_, i) => [`clip ${100 - i}`, 'text', '2026-01-01 00:00:00', 100 - i, 0, 0, null]);
+		rows = Array.from({ length: 100 }, (_, i) => [`clip ${100 - i}`, 'text', '2026-01-01 00:00:00', 100 - i, 0, 0, null]);
 		bridge = installFakeBridge({
 			answers: { get_clips: () => rows, get_clip_stats: () => [rows.length, 0], 'plugin:window|is_maximized': false }
 		});
@@ -80,11 +70,26 @@ describe('the board', () => {
 		await settle();
 	}
 
-	it('builds only the cards near the visible board, keeps the one in use and lets the others go', async () => {
+	async function show() {
 		render(Dashboard, { theme: create_theme('dashboard') });
 		await settle();
 		await vi.waitFor(() => expect(document.querySelectorAll('.card-board > .card-wrapper')).toHaveLength(48));
 		await settle();
+	}
+
+	it('keeps a built card when a new clip pushes it on', async () => {
+		await show();
+		const card = screen.getByRole('button', { name: /clip 85$/ });
+		rows = [['clip 101', 'text', '2026-01-01 00:00:00', 101, 0, 0, null], ...rows];
+		bridge.dispatch('clips-changed');
+		await vi.waitFor(() => expect(built()[0]).toBe(101));
+		// now in the fifth row, beyond the build band but within the release band
+		expect(built()).toEqual(range(101, 85));
+		expect(screen.getByRole('button', { name: /clip 85$/ })).toBe(card);
+	});
+
+	it('builds only the cards near the visible board, keeps the one in use and lets the others go', async () => {
+		await show();
 		// rows 0 to 3 (600 px above and below the visible 600 px), ids 100 to 85
 		expect(built()).toEqual(range(100, 85));
 		expect(document.querySelectorAll('.card-slot')).toHaveLength(32);
