@@ -91,6 +91,29 @@ const timed = (startBody, conditionBody, paint = true) => `
 const ITEM_TEXTS = `[...document.querySelectorAll('[role^=menuitem]')].map((b) => b.textContent.replace(/\\s+/g, ' ').trim())`;
 
 const webPid = () => descendants(process.pid).find((c) => c.comm.startsWith('WebKitWebProces'))?.pid ?? null;
+// CPU time (ms) of every web process and its threads (software drawing runs there).
+const webCpuMs = () => descendants(process.pid).filter((c) => c.comm.startsWith('WebKitWebProces')).reduce((sum, c) => {
+  try {
+    const f = fs.readFileSync(`/proc/${c.pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return sum + ((Number(f[11]) + Number(f[12])) * 1000) / 100;
+  } catch {
+    return sum;
+  }
+}, 0);
+// Waits (at most 30 s) until the web processes use under a fifth of a core:
+// drawing left over from earlier steps finishes before a frame is timed.
+const settled = async () => {
+  const start = Date.now();
+  for (;;) {
+    const before = webCpuMs();
+    await new Promise((r) => setTimeout(r, 500));
+    const share = (webCpuMs() - before) / 500;
+    if (share < 0.2 || Date.now() - start > 30000) {
+      if (debug) console.log(`settled after ${Date.now() - start} ms (last share ${share.toFixed(2)} of a core)`);
+      return;
+    }
+  }
+};
 const pssKiB = (pid) => Number(/^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
 
 const p = await startProgram();
@@ -193,20 +216,27 @@ try {
   }
   line('Spaces tab with 200 spaces (ms)', stats(spaces), '<= 50');
 
-  // A 2 s drag in the colour picker: frame times and storage writes.
-  const drag = await pageAsync(`
+  // A 2 s drag in the colour picker: frame times and storage writes. The
+  // drag starts once the picker has opened and the drawing its opening
+  // caused (the first use of its shapes included) is done, as a hand would.
+  await pageAsync(`
     const done = arguments[arguments.length - 1];
     const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-    let writes = 0;
-    const set = Storage.prototype.setItem;
-    Storage.prototype.setItem = function (k, v) { if (k === 'corvane.categoryColors') writes++; return set.call(this, k, v); };
+    window.__writes = 0;
+    const set = (window.__setItem = Storage.prototype.setItem);
+    Storage.prototype.setItem = function (k, v) { if (k === 'corvane.categoryColors') window.__writes++; return set.call(this, k, v); };
     (async () => {
       document.querySelector('[aria-label="Choose color for Space 1"]').click();
       await frame(); await frame();
-      // The drag starts once the picker has finished opening, as a hand would:
-      // its entrance animation's frames are not the drag's.
       for (const a of document.getAnimations()) await a.finished.catch(() => {});
       await frame();
+      done();
+    })();`);
+  await settled();
+  const drag = await pageAsync(`
+    const done = arguments[arguments.length - 1];
+    const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+    (async () => {
       const pad = document.querySelector('[aria-label="Saturation and lightness"]');
       const box = pad.getBoundingClientRect();
       const ev = (type, x, y) => pad.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
@@ -225,8 +255,8 @@ try {
       ev('pointerup', box.left + box.width / 2, box.top + box.height / 2);
       [...document.querySelectorAll('button')].find((b) => b.textContent === 'Done').click();
       await frame();
-      Storage.prototype.setItem = set;
-      done({ times, writes });
+      Storage.prototype.setItem = window.__setItem;
+      done({ times, writes: window.__writes });
     })();`);
   line('picker drag frame (ms)', stats(drag.times), 'p95 <= 16.7');
   line('picker drag storage writes', drag.writes, '1');
