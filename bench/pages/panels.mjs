@@ -219,47 +219,51 @@ try {
   // A 2 s drag in the colour picker: frame times and storage writes. The
   // drag starts once the picker has opened and the drawing its opening
   // caused (the first use of its shapes included) is done, as a hand would.
-  await pageAsync(`
-    const done = arguments[arguments.length - 1];
-    const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-    window.__writes = 0;
-    const set = (window.__setItem = Storage.prototype.setItem);
-    Storage.prototype.setItem = function (k, v) { if (k === 'corvane.categoryColors') window.__writes++; return set.call(this, k, v); };
-    (async () => {
-      document.querySelector('[aria-label="Choose color for Space 1"]').click();
-      await frame(); await frame();
-      for (const a of document.getAnimations()) await a.finished.catch(() => {});
-      await frame();
-      done();
-    })();`);
-  await settled();
-  const drag = await pageAsync(`
-    const done = arguments[arguments.length - 1];
-    const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-    (async () => {
-      const pad = document.querySelector('[aria-label="Saturation and lightness"]');
-      const box = pad.getBoundingClientRect();
-      const ev = (type, x, y) => pad.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
-      ev('pointerdown', box.left + 5, box.top + 5);
-      const times = [];
-      const begin = performance.now();
-      let last = begin;
-      while (last - begin < 2000) {
-        const t = (last - begin) / 2000;
-        ev('pointermove', box.left + t * box.width, box.top + (0.5 + 0.4 * Math.sin(t * 12)) * box.height);
+  // Twice: the first drag in a process also pays for the first drawing of
+  // the picker's shapes.
+  for (const which of ['first', 'second']) {
+    await pageAsync(`
+      const done = arguments[arguments.length - 1];
+      const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+      window.__writes = 0;
+      const set = (window.__setItem = Storage.prototype.setItem);
+      Storage.prototype.setItem = function (k, v) { if (k === 'corvane.categoryColors') window.__writes++; return set.call(this, k, v); };
+      (async () => {
+        document.querySelector('[aria-label="Choose color for Space 1"]').click();
+        await frame(); await frame();
+        for (const a of document.getAnimations()) await a.finished.catch(() => {});
         await frame();
-        const now = performance.now();
-        times.push(now - last);
-        last = now;
-      }
-      ev('pointerup', box.left + box.width / 2, box.top + box.height / 2);
-      [...document.querySelectorAll('button')].find((b) => b.textContent === 'Done').click();
-      await frame();
-      Storage.prototype.setItem = window.__setItem;
-      done({ times, writes: window.__writes });
-    })();`);
-  line('picker drag frame (ms)', stats(drag.times), 'p95 <= 16.7');
-  line('picker drag storage writes', drag.writes, '1');
+        done();
+      })();`);
+    await settled();
+    const drag = await pageAsync(`
+      const done = arguments[arguments.length - 1];
+      const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+      (async () => {
+        const pad = document.querySelector('[aria-label="Saturation and lightness"]');
+        const box = pad.getBoundingClientRect();
+        const ev = (type, x, y) => pad.dispatchEvent(new PointerEvent(type, { clientX: x, clientY: y, pointerId: 1, bubbles: true }));
+        ev('pointerdown', box.left + 5, box.top + 5);
+        const times = [];
+        const begin = performance.now();
+        let last = begin;
+        while (last - begin < 2000) {
+          const t = (last - begin) / 2000;
+          ev('pointermove', box.left + t * box.width, box.top + (0.5 + 0.4 * Math.sin(t * 12)) * box.height);
+          await frame();
+          const now = performance.now();
+          times.push(now - last);
+          last = now;
+        }
+        ev('pointerup', box.left + box.width / 2, box.top + box.height / 2);
+        [...document.querySelectorAll('button')].find((b) => b.textContent === 'Done').click();
+        await frame();
+        Storage.prototype.setItem = window.__setItem;
+        done({ times, writes: window.__writes });
+      })();`);
+    line(`picker drag frame, ${which} (ms)`, stats(drag.times), 'p95 <= 16.7');
+    line(`picker drag storage writes, ${which}`, drag.writes, '1');
+  }
 
   // The notch page, fed metrics, with 8 running timers: the page's own
   // 500 ms tick (and the updates it causes) timed and watched for layout reads.
