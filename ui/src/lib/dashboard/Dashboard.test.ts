@@ -80,6 +80,17 @@ describe('the dashboard', () => {
 		expect((screen.getByRole('button', { name: 'Clear clipboard history' }) as HTMLButtonElement).disabled).toBe(false);
 	});
 
+	it('runs the 1000 ms sweep only while some clip counts down', async () => {
+		const every = vi.spyOn(window, 'setInterval');
+		const sweeps = () => every.mock.calls.filter(([, ms]) => ms === 1000).length;
+		await show([row(1, 'no timer')]);
+		expect(sweeps()).toBe(0);
+		rows = [['timed', 'text', '2026-01-01 00:00:00', 2, 0, 0, Math.floor(Date.now() / 1000) + 3600], ...rows];
+		bridge.dispatch('clips-changed');
+		await vi.waitFor(() => expect(sweeps()).toBe(1));
+		expect(screen.getByRole('button', { name: 'Expand timer' })).toBeTruthy();
+	});
+
 	it('pins on pointer-down without copying the card', async () => {
 		await show([row(1, 'pin me')]);
 		const pin = screen.getByRole('button', { name: 'Pin clip' });

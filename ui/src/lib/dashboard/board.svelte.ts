@@ -173,6 +173,11 @@ export function create_board() {
 		write_json(K.pausedTimers, next);
 	}
 
+	// Whether some clip counts down (a paused one does not).
+	const counting_down = $derived(
+		clips.some((clip) => clip.expiresAt !== null && !(String(clip.id) in paused))
+	);
+
 	async function expiry_sweep(): Promise<void> {
 		now_secs = Math.floor(Date.now() / 1000);
 		const due = clips.filter(
@@ -309,6 +314,13 @@ export function create_board() {
 		set_paused,
 		get now_secs() {
 			return now_secs;
+		},
+		get counting_down() {
+			return counting_down;
+		},
+		/** Sets the page clock to now (the sweep keeps it going from there). */
+		refresh_clock() {
+			now_secs = Math.floor(Date.now() / 1000);
 		},
 		get copied() {
 			return copied;

@@ -1,6 +1,7 @@
 // The dashboard page: start-up in its fixed order, the native and storage
 // events it follows, the page-wide keys, and the state of its overlays.
 
+import { untrack } from 'svelte';
 import { getCurrentWindow, getWindowByLabel, invoke, listen, pageWindow, type UnlistenFn } from '$lib/platform';
 import {
 	listen_settings_changed,
@@ -208,7 +209,16 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 		offs.push(on_storage_notice((key) => board.storage_notice(key)));
 		void refresh_maximized();
 		keep(win.onResized(() => void refresh_maximized()), 'window resizes');
-		const sweep = setInterval(() => void board.expiry_sweep(), SWEEP_MS);
+		// The sweep runs while some clip counts down: a page without timers sets
+		// no timer at all while it rests.
+		const stop_sweep = $effect.root(() => {
+			$effect(() => {
+				if (!board.counting_down) return;
+				untrack(() => board.refresh_clock());
+				const sweep = setInterval(() => void board.expiry_sweep(), SWEEP_MS);
+				return () => clearInterval(sweep);
+			});
+		});
 		const relative = setInterval(() => board.refresh_times(), RELATIVE_TIME_MS);
 		const w = pageWindow();
 		w.addEventListener('click', on_click);
@@ -216,7 +226,7 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 
 		return () => {
 			clearTimeout(tour_timer);
-			clearInterval(sweep);
+			stop_sweep();
 			clearInterval(relative);
 			clearTimeout(stats_timer);
 			w.removeEventListener('click', on_click);
