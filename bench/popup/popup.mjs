@@ -231,15 +231,15 @@ try {
     throw e;
   });
   const running = await countdowns();
+  // CPU first, with nothing else asking for frames; then the frames, whose
+  // counting loop asks for every frame.
+  const cpu = await cpuOver(60000);
   await page(`window.__frames = { last: performance.now(), worst: 0, n: 0 };
               const tick = (t) => { const f = window.__frames; f.worst = Math.max(f.worst, t - f.last); f.last = t; f.n++; requestAnimationFrame(tick); };
               requestAnimationFrame(tick);`);
-  const ticks0 = cpuTicks();
-  const t0 = Date.now();
-  await new Promise((r) => setTimeout(r, 60000));
-  const cpu = ((cpuTicks() - ticks0) / 100 / ((Date.now() - t0) / 1000)) * 100;
+  await new Promise((r) => setTimeout(r, 30000));
   const frames = await page('return window.__frames');
-  console.log(`50 countdowns (${running} built), 60 s: worst frame ${frames.worst.toFixed(1)} ms over ${frames.n} frames (target <= 50), web process CPU ${cpu.toFixed(1)}% of a core (target <= 3); the shown popup without timers ${atRest.toFixed(1)}%, so the countdowns ${(cpu - atRest).toFixed(1)}%`);
+  console.log(`50 countdowns (${running} built): web process CPU over 60 s ${cpu.toFixed(1)}% of a core (target <= 3); the shown popup without timers ${atRest.toFixed(1)}%, so the countdowns ${(cpu - atRest).toFixed(1)}%; then 30 s of frames: worst ${frames.worst.toFixed(1)} ms over ${frames.n} (target <= 50)`);
   await close();
 } finally {
   await p.close();
