@@ -39,15 +39,18 @@ function writeBusConfig(root) {
   return file;
 }
 
-// The first line a child prints (Xvfb's display, the bus's address).
-function firstLine(child, what, timeoutMs = 60000) {
+// The first line a child prints (Xvfb's display, the bus's address), or the
+// first one that `wanted` accepts.
+function firstLine(child, what, timeoutMs = 60000, wanted = () => true) {
   return Promise.race([
     new Promise((resolve, reject) => {
       let out = '';
       child.stdout.on('data', (d) => {
         out += d;
-        const end = out.indexOf('\n');
-        if (end >= 0) resolve(out.slice(0, end).trim());
+        for (let end; (end = out.indexOf('\n')) >= 0; out = out.slice(end + 1)) {
+          const line = out.slice(0, end).trim();
+          if (wanted(line)) return resolve(line);
+        }
       });
       child.on('exit', () => reject(new Error(`${what} did not start: ${child.stderrText}`)));
     }),
@@ -189,13 +192,12 @@ export async function startDesktop() {
     display = await firstLine(xvfb, 'Xvfb');
     xvfb.stdout.resume();
     env.DISPLAY = `:${display}`;
-    start('openbox', ['--sm-disable']);
-    await waitFor('openbox', () => {
-      try {
-        return execFileSync('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], { env, timeout: 10000 })
-          .includes('window id');
-      } catch { return false; }
-    }, 60000);
+    // Openbox runs its start-up command once it has managed the windows
+    // already there; a window mapped while it was still starting can be left
+    // unmanaged for good, so nothing starts before that.
+    const wm = start('openbox', ['--sm-disable', '--startup', 'echo openbox-started'], { stdout: 'pipe' });
+    await firstLine(wm, 'openbox', 60000, (line) => line === 'openbox-started');
+    wm.stdout.resume();
   } catch (e) {
     await close();
     throw e;

@@ -247,15 +247,14 @@ std::string Child::wait_line(const std::string& prefix, std::chrono::millisecond
 }
 
 std::unique_ptr<Child> start_window_manager() {
-  auto wm = std::make_unique<Child>(std::vector<std::string>{"openbox", "--sm-disable"});
-  // GDK looks for a window manager at most every 15 s: ask only once it runs.
-  bool up = pump_until(
-      [] {
-        return run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).out.find("window id") !=
-               std::string::npos;
-      },
-      60s);
-  EXPECT_TRUE(up) << "openbox did not start";
+  // Openbox runs its start-up command once it has managed the windows already
+  // on the screen. A window mapped before that, while it was starting, can be
+  // left unmanaged for good (a dock then never gets its room), so nothing is
+  // shown before the command has run. GDK also looks for a window manager at
+  // most every 15 s: it should find this one running.
+  auto wm = std::make_unique<Child>(
+      std::vector<std::string>{"openbox", "--sm-disable", "--startup", "echo openbox-started"});
+  EXPECT_EQ(wm->wait_line("openbox-started", 60s), "openbox-started") << "openbox did not start";
   return wm;
 }
 
