@@ -11,10 +11,12 @@
 #include <optional>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/command_table.h"
+#include "database/clip_row.h"
 #include "database/db_handle.h"
 #include "platform/app.h"
 #include "platform/args.h"
@@ -56,16 +58,28 @@ template <class T>
 nlohmann::ordered_json json_of(const std::optional<T>& value) {
   return value ? json_of(*value) : nlohmann::ordered_json(nullptr);
 }
+// A clip list gives its texts to the answer instead of copying them.
+inline nlohmann::ordered_json json_of(std::vector<database::ClipRow>&& rows) {
+  return database::clip_list_json(std::move(rows));
+}
 
 // Body results as answers: nothing is null, an error text rejects.
 inline Result<nlohmann::ordered_json> to_answer(const Status& s) {
   return s ? Result<nlohmann::ordered_json>::ok(nullptr)
            : Result<nlohmann::ordered_json>::fail(s.error);
 }
+inline Result<nlohmann::ordered_json> to_answer(Status&& s) {
+  return to_answer(static_cast<const Status&>(s));
+}
 template <class T>
 Result<nlohmann::ordered_json> to_answer(const Result<T>& r) {
   return r ? Result<nlohmann::ordered_json>::ok(json_of(*r))
            : Result<nlohmann::ordered_json>::fail(r.error);
+}
+template <class T>
+Result<nlohmann::ordered_json> to_answer(Result<T>&& r) {
+  return r ? Result<nlohmann::ordered_json>::ok(json_of(std::move(*r)))
+           : Result<nlohmann::ordered_json>::fail(std::move(r.error));
 }
 template <class T>
 Result<nlohmann::ordered_json> to_answer(const T& value) {

@@ -30,4 +30,17 @@ void to_json(nlohmann::ordered_json& j, const ClipRow& row) {
   if (row.expires_at) j[6] = *row.expires_at;
 }
 
+nlohmann::ordered_json clip_list_json(std::vector<ClipRow>&& rows) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  list.get_ref<nlohmann::ordered_json::array_t&>().reserve(rows.size());
+  for (ClipRow& row : rows) {
+    list.push_back(nlohmann::ordered_json::array({std::move(row.content), std::move(row.category),
+                                                  std::move(row.created_at), row.id, row.pinned,
+                                                  row.saved, nullptr}));
+    if (row.expires_at) list.back()[6] = *row.expires_at;
+  }
+  rows.clear();
+  return list;
+}
+
 }  // namespace corvane::database

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 #include <nlohmann/json_fwd.hpp>
@@ -33,5 +34,8 @@ std::optional<ClipRow> map_clip_row(sqlite3_stmt* stmt);
 // The 7-element JSON array [content, category, created_at, id, pinned, saved,
 // expires_at]; a vector of rows converts to an array of these.
 void to_json(nlohmann::ordered_json& j, const ClipRow& row);
+
+// The rows as a JSON array of those arrays, their strings moved, not copied.
+nlohmann::ordered_json clip_list_json(std::vector<ClipRow>&& rows);
 
 }  // namespace corvane::database

@@ -204,7 +204,7 @@ TEST_F(CaptureCommandsTest, ExtraKeysAreIgnored) {
 
 TEST_F(CaptureCommandsTest, ListsAndStatisticsAnswerAsJsonArrays) {
   const std::int64_t text_id = insert_clip("hello", "text");
-  exec("UPDATE clips SET created_at = datetime('now', '-1 minute')");
+  exec("UPDATE clips SET created_at = datetime('now', '-1 minute'), expires_at = 4102444800");
   const std::string url = png_url(small_image());
   const std::int64_t image_id = insert_clip(url, "image");
   Answer list = call("get_clips");
@@ -218,8 +218,9 @@ TEST_F(CaptureCommandsTest, ListsAndStatisticsAnswerAsJsonArrays) {
     EXPECT_TRUE(row[3].is_number_integer());
     EXPECT_EQ(row[4], json(0));
     EXPECT_EQ(row[5], json(0));
-    EXPECT_TRUE(row[6].is_null());
   }
+  EXPECT_TRUE(list.value[0][6].is_null());
+  EXPECT_EQ(list.value[1][6], json(4102444800));
   const json& newest = list.value[0];
   EXPECT_EQ(newest[0], json("__corvane_image__:" + std::to_string(url.size())));
   EXPECT_EQ(newest[1], json("image"));

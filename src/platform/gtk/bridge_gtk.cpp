@@ -5,6 +5,7 @@
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
+#include "platform/json_text.h"
 #include "platform/window.h"
 
 namespace corvane::platform::gtk {
@@ -27,7 +28,7 @@ Responder::Sink reply_sink(WebKitScriptMessageReply* reply, JSCContext* js, bool
   return [reply, js, as_text](bool ok, nlohmann::ordered_json value) {
     std::string text;
     if (ok)
-      text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+      text = json_text(value);
     else
       text = value.is_string() ? value.get<std::string>() : value.dump();
     value = nullptr;  // freed here too, not on the UI thread
