@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/app.h"
+#include "platform/gtk/focus_x11.h"
 #include "platform/gtk/main_thread.h"
 
 namespace corvane::platform::gtk {
@@ -15,6 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 
 const char* kClosed = "window is closed";
+// The GtkWebWindow a GTK window belongs to, as a weak handle.
+const char* kWindowKey = "corvane-window";
 
 bool is_file_drag(GdkDragContext* ctx) {
   if (gtk_drag_get_source_widget(ctx)) return false;  // a drag inside our own page
@@ -43,15 +46,17 @@ struct WindowSignals {
     return TRUE;  // request_close destroys the window itself when allowed
   }
 
-  static gboolean on_focus(GtkWidget*, GdkEventFocus* e, gpointer data) {
-    auto w = from(data);
-    if (!w) return FALSE;
+  static void on_input_focus(GtkWidget* toplevel, bool focused) {
+    auto* handle = static_cast<std::weak_ptr<GtkWebWindow>*>(
+        g_object_get_data(G_OBJECT(toplevel), kWindowKey));
+    auto w = handle ? handle->lock() : nullptr;
+    if (!w || w->focused_ == focused) return;
+    w->focused_ = focused;
     WindowEvent ev;
     ev.kind = WindowEventKind::Focused;
-    ev.focused = e->in != 0;
+    ev.focused = focused;
     deliver_window_event(*w, ev);
-    app().emit_to(w->label(), "corvane://focus", ev.focused);
-    return FALSE;
+    app().emit_to(w->label(), "corvane://focus", focused);
   }
 
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
@@ -255,8 +260,8 @@ Result<bool> GtkWebWindow::is_visible() {
 }
 
 Result<bool> GtkWebWindow::is_focused() {
-  return on_ui<bool>([](GtkWindow* w) {
-    return Result<bool>::ok(gtk_widget_get_visible(GTK_WIDGET(w)) && gtk_window_is_active(w));
+  return on_ui<bool>([this](GtkWindow* w) {
+    return Result<bool>::ok(gtk_widget_get_visible(GTK_WIDGET(w)) && focused_);
   });
 }
 
@@ -437,8 +442,11 @@ std::shared_ptr<GtkWebWindow> create_window(const WindowDefinition& def, WebKitW
   gtk_widget_show(GTK_WIDGET(view));
 
   WindowSignals::connect(*w, win, "delete-event", G_CALLBACK(WindowSignals::on_delete));
-  WindowSignals::connect(*w, win, "focus-in-event", G_CALLBACK(WindowSignals::on_focus));
-  WindowSignals::connect(*w, win, "focus-out-event", G_CALLBACK(WindowSignals::on_focus));
+  static const bool watching = (watch_input_focus(WindowSignals::on_input_focus), true);
+  (void)watching;
+  g_object_set_data_full(
+      G_OBJECT(win), kWindowKey, new std::weak_ptr<GtkWebWindow>(w),
+      [](gpointer data) { delete static_cast<std::weak_ptr<GtkWebWindow>*>(data); });
   WindowSignals::connect(*w, win, "configure-event", G_CALLBACK(WindowSignals::on_configure));
   WindowSignals::connect(*w, win, "window-state-event", G_CALLBACK(WindowSignals::on_state));
   WindowSignals::connect(*w, win, "map", G_CALLBACK(WindowSignals::on_map));

@@ -71,6 +71,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   WebKitWebView* view_ = nullptr;
   bool ignore_cursor_ = false;
   bool minimized_ = false;
+  bool focused_ = false;  // the keyboard focus is in this window (grabs aside)
   bool always_on_top_ = false;
   PhysicalSize last_size_;
 };
