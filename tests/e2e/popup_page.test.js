@@ -278,14 +278,25 @@ test('hostile texts stay text; a 2 MB text lists as one line and picks whole', a
 
 test('a screenshot of the shown popup has the shell colours and dark text on the rows', async () => {
   await openPopup();
-  const png = Buffer.from(await t.p.session.takeScreenshot(), 'base64');
-  const img = decodePng(png);
-  const rects = await page(`const ratio = window.devicePixelRatio || 1;
+  // The rows in view, with what they show: the list builds its rows as it
+  // learns its size, so a row may still come after the popup has settled.
+  const shownRows = () => page(`const ratio = window.devicePixelRatio || 1;
     const box = document.querySelector('section[aria-label="Clips"]').getBoundingClientRect();
+    const running = document.getAnimations().some((a) => a.playState === 'running');
     return [...document.querySelectorAll('section[aria-label="Clips"] [role="button"][data-id]')]
-      .map((r) => r.getBoundingClientRect())
-      .filter((b) => b.bottom <= box.bottom)
-      .map((b) => [b.left * ratio, b.top * ratio, b.width * ratio, b.height * ratio]);`);
+      .map((r) => [r.getBoundingClientRect(), r.textContent.length, running])
+      .filter(([b]) => b.bottom <= box.bottom)
+      .map(([b, n, a]) => [b.left * ratio, b.top * ratio, b.width * ratio, b.height * ratio, n, a]);`);
+  // The picture counts only when the rows were the same, and at rest, on
+  // both sides of it.
+  let img;
+  let rects;
+  await t.p.waitFor('rows unchanged across a screenshot', async () => {
+    const before = JSON.stringify(await shownRows());
+    img = decodePng(Buffer.from(await t.p.session.takeScreenshot(), 'base64'));
+    rects = await shownRows();
+    return rects.length > 0 && rects.every((r) => !r[5]) && JSON.stringify(rects) === before;
+  }, 20000);
   const at = (px, py) => {
     const i = (Math.round(py) * img.width + Math.round(px)) * 4;
     return [img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]];
