@@ -282,20 +282,22 @@ test('a screenshot of the shown popup has the shell colours and dark text on the
   // learns its size, so a row may still come after the popup has settled.
   const shownRows = () => page(`const ratio = window.devicePixelRatio || 1;
     const box = document.querySelector('section[aria-label="Clips"]').getBoundingClientRect();
-    const running = document.getAnimations().some((a) => a.playState === 'running');
-    return [...document.querySelectorAll('section[aria-label="Clips"] [role="button"][data-id]')]
-      .map((r) => [r.getBoundingClientRect(), r.textContent.length, running])
+    const rows = [...document.querySelectorAll('section[aria-label="Clips"] [role="button"][data-id]')]
+      .map((r) => [r.getBoundingClientRect(), r.textContent.length])
       .filter(([b]) => b.bottom <= box.bottom)
-      .map(([b, n, a]) => [b.left * ratio, b.top * ratio, b.width * ratio, b.height * ratio, n, a]);`);
+      .map(([b, n]) => [b.left * ratio, b.top * ratio, b.width * ratio, b.height * ratio, n]);
+    return { rows, running: document.getAnimations().some((a) => a.playState === 'running') };`);
   // The picture counts only when the rows were the same, and at rest, on
   // both sides of it.
   let img;
   let rects;
   await t.p.waitFor('rows unchanged across a screenshot', async () => {
-    const before = JSON.stringify(await shownRows());
+    const before = await shownRows();
     img = decodePng(Buffer.from(await t.p.session.takeScreenshot(), 'base64'));
-    rects = await shownRows();
-    return rects.length > 0 && rects.every((r) => !r[5]) && JSON.stringify(rects) === before;
+    const after = await shownRows();
+    rects = after.rows;
+    return rects.length > 0 && !before.running && !after.running &&
+      JSON.stringify(after.rows) === JSON.stringify(before.rows);
   }, 20000);
   const at = (px, py) => {
     const i = (Math.round(py) * img.width + Math.round(px)) * 4;
