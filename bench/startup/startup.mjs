@@ -7,11 +7,12 @@
 //    start) and cold (an empty home);
 //  - in the same run, the floor: a bare WebKitGTK window of the same size
 //    (bench/startup/floor.c) loading a static page from a custom scheme;
-//  - the time from start to the first copy stored (capture runs);
+//  - the time from start to the first copy stored (capture runs), on the
+//    store earlier runs left and on a new one;
 //  - private memory (USS), PSS and RSS of each process of the tree after
 //    10 s, and with --idle, CPU and wake-ups per thread over 60 s idle.
 //
-//   node bench/startup/startup.mjs [path/to/corvane] [runs] [--idle]
+//   node bench/startup/startup.mjs [path/to/corvane] [runs] [--idle] [--capture-only]
 //
 // The floor and the screen watcher are built next to the program
 // (build/bench/startup/).
@@ -24,6 +25,7 @@ import { clipCount, storeFile } from '../../tests/e2e/capture_helpers.js';
 
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const idle = process.argv.includes('--idle');
+const captureOnly = process.argv.includes('--capture-only');
 const binary = path.resolve(args[0] ?? 'build/src/corvane');
 const runs = Number(args[1] ?? 3);
 const buildDir = path.resolve(path.dirname(binary), '..');
@@ -114,7 +116,9 @@ const tree = (pid) => [pid, ...descendants(pid).map((c) => c.pid)];
 
 // One start of `kind` ('program' or 'floor') in `home`. Answers the marks in
 // ms after the spawn, and the memory (and idle use) of the process tree.
-async function once(kind, home, { capture = false, idleSeconds = 0 } = {}) {
+// `capture` is 'kept' (the store earlier runs left, counting new rows) or
+// 'new' (no store yet).
+async function once(kind, home, { capture = null, idleSeconds = 0 } = {}) {
   const display = freeDisplay();
   const env = { ...process.env, ...home.env, DISPLAY: `:${display}`, NO_AT_BRIDGE: '1' };
   const procs = [];
@@ -137,8 +141,8 @@ async function once(kind, home, { capture = false, idleSeconds = 0 } = {}) {
     await sleep(700);
     const watcher = start(watcherBinary, [kind === 'floor' ? 'Corvane Floor' : 'Corvane', '30000']);
     await sleep(100);  // the watcher is connected and looking
-    // The warm home's store holds the clips of earlier capture runs.
-    if (capture) for (const end of ['', '-wal', '-shm']) fs.rmSync(storeFile(env) + end, { force: true });
+    if (capture === 'new') for (const end of ['', '-wal', '-shm']) fs.rmSync(storeFile(env) + end, { force: true });
+    const rowsBefore = fs.existsSync(storeFile(env)) ? clipCount(storeFile(env)) : 0;
     const t0 = now();
     const target = start(kind === 'floor' ? floorBinary : binary, [], { CORVANE_TRACE_STARTUP: '1' });
     const marks = {};
@@ -149,7 +153,7 @@ async function once(kind, home, { capture = false, idleSeconds = 0 } = {}) {
       }
       return null;
     })();
-    if (capture) copied = firstCopyStored(env, t0);
+    if (capture) copied = firstCopyStored(env, t0, rowsBefore);
     const watched = await watcher.done;
     for (const line of watcher.out.split('\n')) {
       const m = line.match(/^(mapped|painted) ([\d.]+)/);
@@ -162,7 +166,10 @@ async function once(kind, home, { capture = false, idleSeconds = 0 } = {}) {
       if (m && !(m[2] in marks)) marks[m[2]] = Number(m[1]) - t0;
     }
     const result = { marks };
-    if (copied) result.firstCopyMs = await copied;
+    if (copied) {
+      result.firstCopyMs = await copied;
+      return result;
+    }
     await sleep(Math.max(0, t0 + 10000 - now()));
     result.processes = tree(target.pid).map((pid) => ({ pid, comm: commOf(pid), ...memory(pid) }));
     if (idleSeconds) {
@@ -179,19 +186,37 @@ async function once(kind, home, { capture = false, idleSeconds = 0 } = {}) {
   }
 }
 
-// From `t0`, copies a new text every 25 ms until one is stored; answers the
-// ms from `t0` to the first stored row. What is on the clipboard when the
-// watcher starts is not stored, so this is the first copy the watcher saw.
-async function firstCopyStored(env, t0) {
+// From `t0`, copies a new text every 25 ms until a row beyond `rowsBefore`
+// is stored; answers the ms from `t0` to the change of the store file that
+// brought it. What is on the clipboard when the watcher starts is not
+// stored, so this is the first copy the watcher saw. The file is looked at
+// every 2 ms and counted only when it changed, so the count (a sqlite3 run
+// of its own) does not add to the figure.
+async function firstCopyStored(env, t0, rowsBefore) {
   const store = storeFile(env);
+  let seen = null;
+  let changedAt = null;
+  const look = () => {
+    let st;
+    try {
+      st = fs.statSync(store, { bigint: true });
+    } catch {
+      return false;
+    }
+    const stamp = `${st.mtimeNs}/${st.size}`;
+    if (stamp === seen) return false;
+    changedAt = now();
+    seen = stamp;
+    return clipCount(store) > rowsBefore;
+  };
   for (let i = 0; now() - t0 < 20000; i++) {
     const c = spawn('xclip', ['-selection', 'clipboard', '-i'], { env, stdio: ['pipe', 'ignore', 'ignore'] });
-    c.stdin.end(`start-up copy ${i}`);
+    c.stdin.end(`start-up copy ${process.pid} ${Date.now()} ${i}`);
     await new Promise((r) => c.on('exit', r));
     const next = now() + 25;
     while (now() < next) {
-      if (fs.existsSync(store) && clipCount(store) > 0) return now() - t0;
-      await sleep(3);
+      if (look()) return changedAt - t0;
+      await sleep(2);
     }
   }
   return null;
@@ -277,10 +302,10 @@ const homes = [warmHome];
 try {
   // Fills the warm home's caches; not counted.
   await once('program', warmHome);
-  await once('floor', warmHome);
-  const warm = [], cold = [], captures = [];
+  if (!captureOnly) await once('floor', warmHome);
+  const warm = [], cold = [], captures = { kept: [], new: [] };
   for (let i = 0; i < runs; i++) {
-    for (const kind of ['program', 'floor']) {
+    for (const kind of captureOnly ? [] : ['program', 'floor']) {
       const before = load();
       const w = await once(kind, warmHome);
       warm.push({ kind, ...w });
@@ -291,14 +316,23 @@ try {
       console.log(`run ${i + 1} ${kind}: first paint warm ${fmt(w.marks.painted).trim()} ms, ` +
                   `cold ${fmt(c.marks.painted).trim()} ms (load average ${before})`);
     }
-    const c = await once('program', warmHome, { capture: true });
-    captures.push(c.firstCopyMs);
-    console.log(`run ${i + 1}: first copy stored ${fmt(c.firstCopyMs).trim()} ms after spawn (load average ${load()})`);
+    for (const store of ['kept', 'new']) {
+      const c = await once('program', warmHome, { capture: store });
+      captures[store].push(c.firstCopyMs);
+      console.log(`run ${i + 1}: first copy stored ${fmt(c.firstCopyMs).trim()} ms after spawn, ${store} store ` +
+                  `(capture started ${fmt(c.marks['capture started']).trim()} ms; load average ${load()})`);
+    }
   }
-  if (runs > 0) {
+  if (runs > 0 && !captureOnly) {
     printMarks('warm', warm);
     printMarks('cold', cold);
-    console.log(`\nfirst copy stored: median ${fmt(median(captures)).trim()} ms after spawn (target < 500)`);
+  }
+  if (runs > 0) {
+    for (const store of ['kept', 'new'])
+      console.log(`\nfirst copy stored, ${store} store: median ${fmt(median(captures[store])).trim()} ms after spawn ` +
+                  '(target < 500)');
+  }
+  if (runs > 0 && !captureOnly) {
     printMemory(warm.filter((r) => r.kind === 'program').at(-1), 'program (warm)');
     printMemory(warm.filter((r) => r.kind === 'floor').at(-1), 'floor (warm)');
   }

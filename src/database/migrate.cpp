@@ -59,9 +59,7 @@ void migrate_defaults(sqlite3* db) {
       db, "INSERT OR REPLACE INTO settings (key, value) VALUES ('migrated_defaults_v2', 'true')");
 }
 
-}  // namespace
-
-Status db_migrate(sqlite3* db) {
+Status migrate_steps(sqlite3* db) {
   if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
     return Status::fail(std::string("failed to create tables: ") + sqlite3_errmsg(db));
   }
@@ -73,6 +71,24 @@ Status db_migrate(sqlite3* db) {
       db, "INSERT OR IGNORE INTO settings (key, value) VALUES ('universal_paste', 'false')");
   migrate_defaults(db);
   return ok_status();
+}
+
+}  // namespace
+
+Status db_migrate(sqlite3* db) {
+  // On a new file every step writes; as one transaction they cost one sync
+  // to disk instead of one each. A store that cannot be written to, or one
+  // whose transaction an error ended early, runs the steps one by one, as
+  // they always ran, so each step fails or passes on its own.
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    Status s = migrate_steps(db);
+    const bool open = !sqlite3_get_autocommit(db);
+    if (s && open && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+      return ok_status();
+    if (!sqlite3_get_autocommit(db)) run_ignoring_failure(db, "ROLLBACK");
+    if (!s) return s;
+  }
+  return migrate_steps(db);
 }
 
 }  // namespace corvane::database

@@ -140,6 +140,27 @@ TEST_F(OpenTest, RestartWritesOnlyMissingPasteSwitch) {
                                         {"migrated_defaults_v2", "true"}}));
 }
 
+// A store that cannot be written to still opens, as it is: the steps then
+// run one by one and only the writes among them fail.
+TEST_F(OpenTest, StoreThatCannotBeWrittenOpensAsItIs) {
+  open_store();
+  exec("DELETE FROM settings WHERE key = 'universal_paste'");
+  ASSERT_TRUE(db_insert_clip(db, "kept", "text"));
+  sqlite3_close(db);
+  db = nullptr;
+
+  auto opened = db_try_open("file:" + path + "?mode=ro");
+  ASSERT_TRUE(opened) << opened.error;
+  EXPECT_EQ(sqlite3_db_readonly(*opened, "main"), 1);
+  EXPECT_EQ(all_settings(*opened),
+            (Settings{{"shortcut", "Control+Shift+KeyB"}, {"migrated_defaults_v2", "true"}}));
+  auto clips = db_get_clips(*opened);
+  ASSERT_TRUE(clips) << clips.error;
+  ASSERT_EQ(clips->size(), 1u);
+  EXPECT_EQ(clips->front().content, "kept");
+  sqlite3_close(*opened);
+}
+
 struct MarkerCase {
   const char* name;
   const char* before;  // SQL run on a store holding only the settings table
