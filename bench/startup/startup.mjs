@@ -87,7 +87,10 @@ function commOf(pid) {
   }
 }
 
-// CPU ticks and context switches of every thread of a process.
+// CPU use and context switches of every thread of a process. The CPU time
+// is the scheduler's own count (schedstat, in ns); the ticks of stat are
+// 10 ms samples, and a thread that wakes for a moment on a timer is often
+// on the CPU just as the tick comes, so they count it a whole tick.
 function threads(pid) {
   const out = new Map();
   let tids = [];
@@ -105,6 +108,7 @@ function threads(pid) {
       out.set(tid, {
         name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
         ticks: Number(f[11]) + Number(f[12]),
+        ns: Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]),
         wakeups: sw('voluntary_ctxt_switches') + sw('nonvoluntary_ctxt_switches'),
       });
     } catch {}
@@ -230,12 +234,18 @@ async function idleUse(pid, seconds) {
   for (const p of pids) {
     const after = threads(p);
     for (const [tid, a] of after) {
-      const b = before.get(p)?.get(tid) ?? { ticks: 0, wakeups: 0 };
-      rows.push({ process: commOf(p), thread: a.name, tid, ticks: a.ticks - b.ticks, wakeups: a.wakeups - b.wakeups });
+      const b = before.get(p)?.get(tid) ?? { ticks: 0, ns: 0, wakeups: 0 };
+      rows.push({ process: commOf(p), thread: a.name, tid, ticks: a.ticks - b.ticks, ns: a.ns - b.ns,
+                  wakeups: a.wakeups - b.wakeups });
     }
   }
   const hz = 100;
-  return { seconds, cpuSeconds: rows.reduce((s, r) => s + r.ticks, 0) / hz, threads: rows };
+  return {
+    seconds,
+    cpuSeconds: rows.reduce((s, r) => s + r.ns, 0) / 1e9,
+    tickSeconds: rows.reduce((s, r) => s + r.ticks, 0) / hz,
+    threads: rows,
+  };
 }
 
 const median = (a) => {
@@ -287,12 +297,12 @@ function printMemory(r, title) {
 }
 
 function printIdle(i, what) {
-  console.log(`\nidle ${i.seconds} s ${what}: ${i.cpuSeconds.toFixed(2)} s CPU over the tree ` +
-              '(target < 0.05 per 60 s); busiest threads by wake-ups:');
-  for (const t of i.threads.filter((t) => t.wakeups > 0 || t.ticks > 0)
-    .sort((a, b) => b.wakeups - a.wakeups).slice(0, 15)) {
+  console.log(`\nidle ${i.seconds} s ${what}: ${i.cpuSeconds.toFixed(3)} s CPU over the tree ` +
+              `(${i.tickSeconds.toFixed(2)} s in 10 ms ticks; target < 0.05 per 60 s); busiest threads:`);
+  for (const t of i.threads.filter((t) => t.wakeups > 0 || t.ns > 0)
+    .sort((a, b) => b.ns - a.ns).slice(0, 15)) {
     console.log(`  ${t.process.padEnd(16)} ${t.thread.padEnd(16)} wake-ups ${String(t.wakeups).padStart(6)}  ` +
-                `CPU ${(t.ticks / 100).toFixed(2)} s`);
+                `CPU ${(t.ns / 1e6).toFixed(1).padStart(6)} ms  (ticks ${(t.ticks / 100).toFixed(2)} s)`);
   }
 }
 

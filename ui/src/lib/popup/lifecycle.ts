@@ -10,7 +10,7 @@ import {
 	HEADER_DRAG_GRACE_MS,
 	blur_closes
 } from './focus_rule';
-import { reload_categories, reload_priority, reload_rows, reload_stats } from './loading';
+import { reload_categories, reload_priority, reload_rows, reload_stats, sweep_while_shown } from './loading';
 import { accept_open } from './open_gate';
 import { PAGE_SIZE } from './paging';
 import { reload_queue } from './queue';
@@ -43,6 +43,7 @@ export async function open_popup_page(p: Popup, seq?: number): Promise<void> {
 	s.splashLeaving = false;
 	s.splashVisible = true;
 
+	sweep_while_shown(p);
 	void reload_rows(p);
 	void reload_queue(p);
 	void reload_stats(p);

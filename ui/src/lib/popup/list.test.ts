@@ -135,6 +135,26 @@ describe('expiry sweep', () => {
 		await t.wait(3000);
 		expect(t.bridge.callsOf('delete_clip')).toEqual([{ id: 2 }]);
 	});
+
+	it('sets no timer while the popup is hidden and sweeps again as it opens', async () => {
+		await open([clip(2, 'soon', { expiresAt: NOW_S + 5 }), clip(1)]);
+		t.bridge.dispatch('popup-close');
+		await t.wait(1000);
+		expect(t.p.s.shown).toBe(false);
+		expect(vi.getTimerCount()).toBe(0);
+		const clock = t.p.s.nowS;
+		await t.wait(10_000);
+		expect(t.p.s.nowS).toBe(clock);
+		expect(t.bridge.callsOf('delete_clip')).toEqual([]);
+
+		t.bridge.answer('get_clips', [clip(1)]);
+		window.__corvaneOpen!(2);
+		expect(t.p.s.nowS).toBe(NOW_S + 11);
+		expect(t.bridge.callsOf('delete_clip')).toEqual([{ id: 2 }]);
+		await t.wait(400);
+		expect(t.p.list.visible.map((r) => r.id)).toEqual([1]);
+		expect(vi.getTimerCount()).toBeGreaterThan(0);
+	});
 });
 
 describe('pick', () => {

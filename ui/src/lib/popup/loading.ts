@@ -9,6 +9,7 @@ import { is_expired, same_rows, to_popup_rows, type PopupRow } from './rows';
 import { follow_selection } from './visible';
 
 export const ROWS_DEBOUNCE_MS = 120;
+const SWEEP_MS = 1000;
 export const STATS_DEBOUNCE_MS = 150;
 
 export async function reload_rows(p: Popup): Promise<void> {
@@ -124,6 +125,15 @@ export function sweep_expired(p: Popup): void {
 		p.shared.forget_clip_content(r.id);
 		invoke('delete_clip', { id: r.id }).catch(() => {});
 	}
+}
+
+/** Sweeps now and then every second while the popup is shown. A hidden popup
+ * sets no timer: its rows are reloaded, without the expired ones, when it
+ * opens. */
+export function sweep_while_shown(p: Popup): void {
+	if (!p.s.shown) return;
+	sweep_expired(p);
+	restart_timer(p, 'sweep', SWEEP_MS, () => sweep_while_shown(p));
 }
 
 export function stop_reloads(p: Popup): void {

@@ -1,5 +1,5 @@
 // Creating the popup page and mounting it: listeners, the page hook of the
-// native open protocol, the expiry sweep; the answered function tears it down.
+// native open protocol; the answered function tears it down.
 
 import { getCurrentWindow, listen, type UnlistenFn } from '$lib/platform';
 import type { Popup, SharedHelpers } from './context';
@@ -12,8 +12,7 @@ import {
 	reload_categories,
 	reload_rows,
 	reload_stats,
-	stop_reloads,
-	sweep_expired
+	stop_reloads
 } from './loading';
 import { open_number } from './open_gate';
 import { PopupState } from './page_state.svelte';
@@ -28,8 +27,6 @@ declare global {
 		__corvanePendingOpen?: unknown;
 	}
 }
-
-const SWEEP_MS = 1000;
 
 export function create_popup(shared: SharedHelpers, store: PopupStore): Popup {
 	const s = new PopupState();
@@ -100,9 +97,6 @@ export function mount_popup(p: Popup): () => void {
 			else if (m.kind === 'universal-paste') on_universal_paste(p, m.enabled);
 		})
 	);
-
-	const sweep = setInterval(() => sweep_expired(p), SWEEP_MS);
-	offs.push(() => clearInterval(sweep));
 
 	return () => {
 		torn = true;
