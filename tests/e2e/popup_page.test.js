@@ -59,22 +59,40 @@ const settled = () =>
   t.p.waitFor('the popup settled', async () =>
     page('return document.getAnimations().every((a) => a.playState !== "running")'), 20000);
 
+// The centre of the element `find` answers (a function body over the
+// script's arguments), once it is there and has stopped moving: its box is
+// the same two frames apart and it is what the page has at that point. A
+// panel still sliding in moves its buttons, and a busy page may start the
+// slide only after an animation check has seen nothing running.
+async function stillPoint(what, find, ...args) {
+  let at = null;
+  await t.p.waitFor(`${what} at rest`, async () => {
+    at = await t.p.session.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const el = (function () { ${find} }).apply(null, arguments);
+       if (!el) return done(null);
+       el.scrollIntoView({ block: 'nearest' });
+       const first = JSON.stringify(el.getBoundingClientRect());
+       requestAnimationFrame(() => requestAnimationFrame(() => {
+         const r = el.getBoundingClientRect();
+         const [px, py] = [r.left + r.width / 2, r.top + r.height / 2];
+         const hit = document.elementFromPoint(px, py);
+         done(JSON.stringify(r) === first && hit && el.contains(hit) ? [px, py] : null);
+       }));`,
+      ...args,
+    );
+    return at !== null;
+  }, 20000);
+  return at;
+}
+
 // Clicks the control with this accessible name (aria-label or text) inside the popup.
 async function press(name, within = 'document') {
   await settled();
-  const ok = await page(
-    `const scope = ${within};
-     const el = [...scope.querySelectorAll('button, [role="button"]')].find((b) =>
-       (b.getAttribute('aria-label') ?? b.textContent.trim()) === arguments[0] && b.getClientRects().length);
-     if (!el) return false;
-     el.scrollIntoView({ block: 'nearest' });
-     const r = el.getBoundingClientRect();
-     window.__pressAt = [r.left + r.width / 2, r.top + r.height / 2];
-     return true;`,
-    name,
-  );
-  assert.ok(ok, `no control named ${name}`);
-  await clickAt(await page('return window.__pressAt'));
+  const find = `const scope = ${within};
+    return [...scope.querySelectorAll('button, [role="button"]')].find((b) =>
+      (b.getAttribute('aria-label') ?? b.textContent.trim()) === arguments[0] && b.getClientRects().length);`;
+  await clickAt(await stillPoint(`the control named ${name}`, find, name));
 }
 
 // A real pointer click at page coordinates, through the X server.
@@ -265,11 +283,19 @@ test('hostile texts stay text; a 2 MB text lists as one line and picks whole', a
   assert.deepEqual(fs.existsSync(downloads) ? fs.readdirSync(downloads) : [], []);
   const before = xclipOut(env()).toString().length;
   await hoverRow(bad);
+  // The row shows "Copied" while the pick runs and drops it when the copy is
+  // refused; a busy page may take a while to get to the click.
+  await page(`window.__copiedMarks = [];
+    new MutationObserver(() => {
+      const n = document.querySelectorAll('[aria-label="Copied"]').length;
+      if (window.__copiedMarks.at(-1) !== n) window.__copiedMarks.push(n);
+    }).observe(document.body, { subtree: true, childList: true });`);
   await clickAt(await page(`const r = ${row}.getBoundingClientRect(); return [r.left + 70, r.top + 14];`));
-  await t.p.sleep(1000);
+  await t.p.waitFor('the refused pick over', async () =>
+    page(`return window.__copiedMarks.some((n) => n > 0) &&
+                 document.querySelectorAll('[aria-label="Copied"]').length === 0`));
   assert.equal(await visible(), true);  // the copy was refused: the popup stays open
   await t.use('popup');
-  assert.equal(await page('return document.querySelectorAll(\'[aria-label="Copied"]\').length'), 0);
   assert.equal(xclipOut(env()).toString().length, before);
   assert.equal(await page('return window.__x'), null);
   key(env(), 'Escape');
