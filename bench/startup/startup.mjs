@@ -10,7 +10,8 @@
 //  - the time from start to the first copy stored (capture runs), on the
 //    store earlier runs left and on a new one;
 //  - private memory (USS), PSS and RSS of each process of the tree after
-//    10 s, and with --idle, CPU and wake-ups per thread over 60 s idle.
+//    10 s, and with --idle, CPU and wake-ups per thread over 60 s idle
+//    (from 30 s after the start, once the dashboard's arrival is over).
 //
 //   node bench/startup/startup.mjs [path/to/corvane] [runs] [--idle] [--capture-only]
 //
@@ -116,6 +117,9 @@ function threads(pid) {
   return out;
 }
 
+// When the idle minute starts, after the spawn.
+const kIdleFromMs = 30000;
+
 const tree = (pid) => [pid, ...descendants(pid).map((c) => c.pid)];
 
 // One start of `kind` ('program' or 'floor') in `home`. Answers the marks in
@@ -177,6 +181,10 @@ async function once(kind, home, { capture = null, idleSeconds = 0 } = {}) {
     await sleep(Math.max(0, t0 + 10000 - now()));
     result.processes = tree(target.pid).map((pid) => ({ pid, comm: commOf(pid), ...memory(pid) }));
     if (idleSeconds) {
+      // The dashboard's arrival animations (the floating logo, the marching
+      // chip border) end some seconds after its first paint; on a busy
+      // machine that is past the 10 s mark, so the idle minute starts later.
+      await sleep(Math.max(0, t0 + kIdleFromMs - now()));
       result.idle = await idleUse(target.pid, idleSeconds);
       // The dashboard's marching chip border and floating logo run while it
       // is shown; minimised, the pages render nothing.
@@ -349,7 +357,7 @@ try {
   if (idle) {
     const r = await once('program', warmHome, { idleSeconds: 60 });
     printMemory(r, 'program before the idle minute');
-    printIdle(r.idle, 'with the dashboard shown');
+    printIdle(r.idle, `with the dashboard shown, from ${kIdleFromMs / 1000} s after the start`);
     printIdle(r.idleHidden, 'with the dashboard minimised');
   }
 } finally {
