@@ -7,6 +7,7 @@
 #include "platform/gtk/bridge_gtk.h"
 #include "platform/gtk/page_policy.h"
 #include "platform/gtk/startup_trace.h"
+#include "platform/gtk/view_paint.h"
 
 namespace corvane::platform::gtk {
 namespace {
@@ -121,21 +122,6 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
 }
 
 // textAnswers: the bridge answers {answer: "text"} messages with JSON text.
-// Accelerated compositing costs the web process about 70 MB (GL contexts and
-// layer buffers, software GL where there is no GPU) and slows its start, and
-// these pages need none of it. Without a compositing manager a transparent
-// window painted without it keeps stale pixels, so it stays on there.
-void apply_acceleration_policy(WebKitSettings* settings) {
-  webkit_settings_set_hardware_acceleration_policy(
-      settings, gdk_screen_is_composited(gdk_screen_get_default())
-                    ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
-                    : WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
-}
-
-void on_composited_changed(GdkScreen*, gpointer settings) {
-  apply_acceleration_policy(static_cast<WebKitSettings*>(settings));
-}
-
 std::string internals_script(std::string_view label) {
   return "(function(){var i=window.__CORVANE_INTERNALS__||{};i.label=" +
          nlohmann::ordered_json(std::string(label)).dump() +
@@ -242,9 +228,7 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
     webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
     webkit_settings_set_enable_back_forward_navigation_gestures(s, FALSE);
     webkit_settings_set_enable_page_cache(s, FALSE);  // pages never navigate away
-    apply_acceleration_policy(s);
-    g_signal_connect(gdk_screen_get_default(), "composited-changed",
-                     G_CALLBACK(on_composited_changed), s);
+    follow_paint_mode(s);
     return s;
   }();
   WebKitWebView* view;

@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/gtk/focus_x11.h"
 #include "platform/gtk/main_thread.h"
+#include "platform/gtk/view_paint.h"
 
 namespace corvane::platform::gtk {
 namespace {
@@ -432,8 +433,7 @@ std::shared_ptr<GtkWebWindow> create_window(const WindowDefinition& def, WebKitW
     GdkScreen* screen = gtk_widget_get_screen(win);
     if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(win, rgba);
     gtk_widget_set_app_paintable(win, TRUE);
-    GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(view, &clear);
+    paint_transparent(view);
   }
   gtk_window_set_default_size(gw, int(def.width), int(def.height));
   w->apply_size(int(def.width), int(def.height));

@@ -18,8 +18,14 @@ struct PageView {
   WebKitWebContext* context = nullptr;
   WebKitWebView* view = nullptr;
   std::shared_ptr<platform::gtk::GtkWebWindow> window;
+  platform::WindowDefinition def = [] {
+    platform::WindowDefinition d;
+    d.label = "main";
+    d.title = "page";
+    return d;
+  }();
 
-  // Loads "/" in a window labelled "main", served with `policy` if any.
+  // Loads "/" in the window `def` describes, served with `policy` if any.
   void open(std::optional<std::string> policy) {
     assets.serve = [this](std::string_view path) -> std::optional<platform::ServedFile> {
       auto it = files.find(std::string(path == "/" ? "/index.html" : path));
@@ -30,9 +36,6 @@ struct PageView {
     WebKitUserContentManager* content = platform::gtk::create_content_manager("main", {});
     view = platform::gtk::create_web_view(context, content, nullptr, false);
     g_object_unref(content);
-    platform::WindowDefinition def;
-    def.label = "main";
-    def.title = "page";
     window = platform::gtk::create_window(def, view);
     window->show();
     webkit_web_view_load_uri(view, platform::gtk::page_url("/").c_str());
