@@ -211,6 +211,30 @@ export function programBinary() {
   return binary;
 }
 
+// A page drawn without GL compositing answers a screenshot with its next
+// frame, and a page at rest draws none: while one is taken, a pixel in the
+// window's corner changes (invisibly) every 50 ms so that a frame comes.
+const NUDGE_START = `if (!window.__shotNudge) {
+  const dot = document.createElement('div');
+  for (const [k, v] of [['position', 'fixed'], ['left', '0'], ['top', '0'], ['width', '1px'], ['height', '1px'], ['pointer-events', 'none'], ['z-index', '2147483647']])
+    dot.style.setProperty(k, v);
+  document.documentElement.appendChild(dot);
+  let odd = false;
+  const timer = setInterval(() => { odd = !odd; dot.style.setProperty('background', odd ? 'rgba(0, 0, 0, 0.01)' : 'transparent'); }, 50);
+  window.__shotNudge = () => { clearInterval(timer); dot.remove(); window.__shotNudge = null; };
+}`;
+function keepFramesDuringScreenshots(session) {
+  const take = session.takeScreenshot.bind(session);
+  session.takeScreenshot = async () => {
+    await session.executeScript(NUDGE_START);
+    try {
+      return await take();
+    } finally {
+      await session.executeScript('window.__shotNudge?.()').catch(() => {});
+    }
+  };
+}
+
 // The program on a private desktop, driven through a WebDriver session that
 // has every window's page loaded before the first script runs; `handles`
 // maps window labels to session handles. `close()` tears it all down, also
@@ -243,6 +267,7 @@ export async function startProgram() {
       deadline(120000).then(() => { throw new Error('session start timed out: ' + driver.stderrText); }),
     ]);
     await session.manage().setTimeouts({ script: 60000, pageLoad: 60000 });
+    keepFramesDuringScreenshots(session);
     handles = await loadedPages(session);
   } catch (e) {
     await close();
