@@ -116,8 +116,9 @@ function startSeconds(pid) {
 const program = await startProgram();
 const s = program.session;
 // BENCH_COMPOSITOR=1: a compositing manager runs, as on a desktop that shows
-// transparent windows (the program then paints without GL compositing). It
-// starts after the program, so the cold start is measured without one.
+// transparent windows (with GL on a GPU the program then composites its views
+// with GL; with software GL it paints without GL either way). It starts after
+// the program, so the cold start is measured without one.
 if (process.env.BENCH_COMPOSITOR === '1') program.start('xcompmgr', []);
 try {
   const handles = await loadedPages(s);

@@ -7,8 +7,9 @@
 //   CORVANE_BIN=build/src/corvane node bench/popup/popup.mjs
 //
 // CORVANE_BENCH_COMPOSITOR=1 runs a compositing manager (xcompmgr) on the
-// bench's desktop, as most desktops have: the program then draws its windows
-// without accelerated compositing, which here is software GL.
+// bench's desktop, as most desktops have. Where GL runs on a GPU the program
+// then composites its views with GL; with software GL, as here, it paints
+// them without GL either way.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { descendants, invoke, startProgram } from '../../tests/e2e/harness.js';
