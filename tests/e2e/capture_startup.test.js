@@ -186,6 +186,16 @@ test('a store killed right after a burst of copies opens and holds every stored 
   });
 });
 
+// The active window and its title, for a failure's message.
+function focusedWindow(env) {
+  const id = activeWindow(env);
+  try {
+    return `${id} "${id ? x(env, 'xdotool', 'getwindowname', id).trim() : ''}"`;
+  } catch {
+    return `${id} (gone)`;
+  }
+}
+
 // One program per data folder: a later start on the same folder brings the
 // running program's dashboard up and ends with code 0, or, when the running
 // one does not answer, says so and ends with code 1.
@@ -210,7 +220,11 @@ test('a second start on the same data folder shows the running dashboard and exi
       return activeWindow(desk.env) === id;
     });
     key(desk.env, 'alt+F4');
-    await waitFor('the dashboard hidden', () => !geometry(desk.env, id).mapped);
+    const activeAtKey = focusedWindow(desk.env);
+    await waitFor('the dashboard hidden', () => !geometry(desk.env, id).mapped).catch((e) => {
+      throw new Error(`${e.message}: dashboard ${id}; active at the key ${activeAtKey}, now ${focusedWindow(desk.env)}; ` +
+        `the program printed: ${first.stderrText.slice(-2000)}`);
+    });
 
     const second = desk.run();
     const end = await Promise.race([second.exited, after(120000, null)]);
