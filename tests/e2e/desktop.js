@@ -28,8 +28,22 @@ export function windowId(env, title, wmClass = /"corvane", "Corvane"/) {
   return null;
 }
 
+// xwininfo walks up to the window manager's frame, which the manager destroys
+// as it lets go of a window being hidden: a BadWindow naming another window
+// than `id` is that race, not an answer, and the window is read again.
+function windowInfo(env, id) {
+  for (let tries = 0; ; tries++) {
+    try {
+      return x(env, 'xwininfo', '-id', id);
+    } catch (e) {
+      const bad = /Bad Window: (0x[0-9a-f]+)/i.exec(String(e.message));
+      if (!bad || Number(bad[1]) === Number(id) || tries >= 20) throw e;
+    }
+  }
+}
+
 export function geometry(env, id) {
-  const info = x(env, 'xwininfo', '-id', id);
+  const info = windowInfo(env, id);
   const num = (label) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(info)[1]);
   return {
     x: num('Absolute upper-left X'),
