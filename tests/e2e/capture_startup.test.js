@@ -208,7 +208,8 @@ async function dashboard(env) {
 
 test('a second start on the same data folder shows the running dashboard and exits 0', async () => {
   await withDesktop(async (desk) => {
-    const first = desk.run();
+    // Traced: a dashboard that stays shown tells whether its close request came.
+    const first = desk.run({ CORVANE_TRACE_STARTUP: '1' });
     const store = storeFile(desk.env);
     await waitForSetup(store);
     // Closed by the user: the dashboard only hides.

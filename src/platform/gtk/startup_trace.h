@@ -1,6 +1,7 @@
 #pragma once
-// Start-up marks for the start-up benchmark. With CORVANE_TRACE_STARTUP set
-// in the environment, each mark prints one line to standard error:
+// Start-up marks for the start-up benchmark, and window close requests and
+// hides for the tests that close windows. With CORVANE_TRACE_STARTUP set in
+// the environment, each mark prints one line to standard error:
 //   corvane-startup <wall clock in ms since 1970> <what>
 // Without it a mark costs one branch.
 

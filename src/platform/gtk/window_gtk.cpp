@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/gtk/focus_x11.h"
 #include "platform/gtk/main_thread.h"
+#include "platform/gtk/startup_trace.h"
 #include "platform/gtk/view_paint.h"
 
 namespace corvane::platform::gtk {
@@ -198,6 +199,7 @@ void GtkWebWindow::apply_input_shape() {
 
 void GtkWebWindow::request_close() {
   if (!win_) return;
+  startup_mark(("close requested " + label()).c_str());
   WindowEvent ev;
   ev.kind = WindowEventKind::CloseRequested;
   if (deliver_window_event(*this, ev) && win_) gtk_widget_destroy(win_);
@@ -208,7 +210,10 @@ Status GtkWebWindow::show() {
 }
 
 Status GtkWebWindow::hide() {
-  return status_on_ui([](GtkWindow* w) { gtk_widget_hide(GTK_WIDGET(w)); });
+  return status_on_ui([this](GtkWindow* w) {
+    gtk_widget_hide(GTK_WIDGET(w));
+    startup_mark(("hidden " + label()).c_str());
+  });
 }
 
 Status GtkWebWindow::set_focus() {
