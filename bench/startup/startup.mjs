@@ -263,8 +263,8 @@ const median = (a) => {
 const fmt = (v) => (v == null ? '-' : v.toFixed(0).padStart(6));
 
 const kStages = [
-  'process entry', 'application context built', 'gtk initialised', 'capture started', 'web context created',
-  'views created', 'windows shown', 'set-up done', 'web process spawn', 'web process seen',
+  'process entry', 'application context built', 'capture started', 'toolkit loaded', 'gtk initialised',
+  'web context created', 'views created', 'windows shown', 'set-up done', 'web process spawn', 'web process seen',
   'first page request', 'page load committed', 'page load finished', 'mapped', 'painted',
 ];
 

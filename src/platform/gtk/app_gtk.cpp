@@ -20,6 +20,7 @@
 #include "platform/gtk/monitors_gdk.h"
 #include "platform/gtk/reveal_gio.h"
 #include "platform/gtk/startup_trace.h"
+#include "platform/gtk/toolkit_loader.h"
 #include "platform/gtk/tray_gtk.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
@@ -130,6 +131,8 @@ Status run_app(AppBuilder builder, AppContext context) {
     builder.early_start();
     startup_mark("capture started");
   }
+  if (Status loaded = load_toolkit(); !loaded) return loaded;
+  startup_mark("toolkit loaded");
 
   if (!gtk_init_check(argc ? &argc : nullptr, argv ? &argv : nullptr))
     return Status::fail("cannot open the display");

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/fatal.h"
+#include "platform/gtk/toolkit_loader.h"
 
 namespace corvane::platform::gtk {
 namespace {
@@ -10,8 +11,9 @@ namespace {
 void show(const std::string& text) {
   // Another thread runs the toolkit: standard error has the text.
   if (!g_main_context_acquire(nullptr)) return;
-  // Start-up may fail before the toolkit is set up; without a display there
-  // is nothing to show.
+  // Start-up may fail before the toolkit is loaded or set up; without it or
+  // a display there is nothing to show.
+  if (!load_toolkit()) return;
   if (!gdk_display_get_default() && !gtk_init_check(nullptr, nullptr)) return;
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
                                              GTK_BUTTONS_CLOSE, "Corvane could not start");

@@ -230,9 +230,17 @@ Status GtkWebWindow::close() {
   return win_ ? ok_status() : Status::fail(kClosed);
 }
 
-Status GtkWebWindow::minimize() { return status_on_ui(gtk_window_iconify); }
-Status GtkWebWindow::maximize() { return status_on_ui(gtk_window_maximize); }
-Status GtkWebWindow::unmaximize() { return status_on_ui(gtk_window_unmaximize); }
+// Toolkit functions are called, never taken by address: the program binds
+// them only once it has loaded the toolkit (toolkit_loader.h).
+Status GtkWebWindow::minimize() {
+  return status_on_ui([](GtkWindow* w) { gtk_window_iconify(w); });
+}
+Status GtkWebWindow::maximize() {
+  return status_on_ui([](GtkWindow* w) { gtk_window_maximize(w); });
+}
+Status GtkWebWindow::unmaximize() {
+  return status_on_ui([](GtkWindow* w) { gtk_window_unmaximize(w); });
+}
 
 Status GtkWebWindow::center() {
   return status_on_ui([](GtkWindow* w) {
