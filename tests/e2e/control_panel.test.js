@@ -41,13 +41,22 @@ const menuItem = (name) => ({
   isEnabled: () => t.p.session.executeScript(`return !${ITEMS.slice(7)}.find(([, text]) => text.includes(arguments[0]))[0].disabled`, name),
 });
 
+// Two clicks on the icon within the double-click time (GTK's 400 ms) are a
+// double click, which opens the dashboard instead. A click is known to have
+// reached the program once its window has shown or hidden; the next one is
+// sent well past the double-click time after that.
+let lastClickSeen = 0;
+async function clickIcon(what, done) {
+  await t.p.sleep(Math.max(0, lastClickSeen + 600 - Date.now()));
+  x(t.p.env, 'xdotool', 'mousemove', String(icon.x + 12), String(icon.y + 12));
+  x(t.p.env, 'xdotool', 'click', '1');
+  await t.p.waitFor(what, done);
+  lastClickSeen = Date.now();
+}
+
 async function openPanel() {
   await trayReady();
-  if (!mapped(controlId)) {
-    x(t.p.env, 'xdotool', 'mousemove', String(icon.x + 12), String(icon.y + 12));
-    x(t.p.env, 'xdotool', 'click', '1');
-    await t.p.waitFor('control panel shown', async () => mapped(controlId));
-  }
+  if (!mapped(controlId)) await clickIcon('control panel shown', async () => mapped(controlId));
   await t.use('control');
 }
 
@@ -102,12 +111,7 @@ test('a store of 2,500 clips, one of 10 MB, counts 2500', async () => {
   sql(file, `WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2499)
     INSERT INTO clips (content, category, created_at) SELECT 'seeded ' || i, 'text', datetime('now') FROM k;
     INSERT INTO clips (content, category, created_at) VALUES (hex(zeroblob(5242880)), 'text', datetime('now'));`);
-  if (mapped(controlId)) {
-    x(t.p.env, 'xdotool', 'mousemove', String(icon.x + 12), String(icon.y + 12));
-    x(t.p.env, 'xdotool', 'click', '1');
-    await t.p.waitFor('panel hidden', async () => !mapped(controlId));
-    await t.p.sleep(450); // longer than the double-click time, so the next click opens
-  }
+  if (mapped(controlId)) await clickIcon('panel hidden', async () => !mapped(controlId));
   await openPanel();
   await t.p.waitFor('count 2500', async () => (await itemText('Clear Clipboard History')) === 'Clear Clipboard History 2500');
 });
