@@ -307,7 +307,8 @@ try {
   const ticks = (await page('return window.__ticks')).slice(10);
   line('notch tick script (ms)', stats(ticks.map(([ms]) => ms)), '<= 2');
   line('notch tick layout reads', Math.max(...ticks.map(([, reads]) => reads)), '0');
-  line('notch timers shown', await page("return document.body.textContent.includes('timed')"), 'true');
+  // Between peeks the soonest timer's time left shows beside the notch ("1h00").
+  line('notch timers shown', await page("return /\\b\\d+(h|:)\\d\\d\\b/.test(document.body.textContent)"), 'true');
 } finally {
   await p.close();
 }
