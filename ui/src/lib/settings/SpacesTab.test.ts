@@ -105,6 +105,22 @@ describe('spaces tab', () => {
 		expect(list.style.paddingTop).toBe(`${(Math.floor((scrolled - 100) / 48) - 6) * 48}px`);
 	});
 
+	it("builds the rows for the window's height at once and measures the list only after its first frame", async () => {
+		vi.useFakeTimers();
+		vi.stubGlobal('innerHeight', 580);
+		const reads = vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect');
+		const many = Array.from({ length: 200 }, (_, i) => ({ id: `custom-${i + 1}`, label: `Space ${i + 1}`, dot: '#4a90d9' }));
+		show(many);
+		// 580 px hold 13 rows of 48 px, and 6 more are built below them.
+		expect(screen.getAllByRole('listitem')).toHaveLength(19);
+		expect(reads).not.toHaveBeenCalled();
+		const list = screen.getByRole('list', { name: 'Spaces' });
+		list.getBoundingClientRect = () => ({ top: 100, height: 209 * 48 }) as DOMRect;
+		await vi.advanceTimersByTimeAsync(40);
+		// Measured: the list starts 100 px down, so 10 rows are in view.
+		expect(screen.getAllByRole('listitem')).toHaveLength(16);
+	});
+
 	it('the picker reports one colour per frame while dragging and one more on release', async () => {
 		vi.useFakeTimers();
 		const onchange = vi.fn();
