@@ -41,21 +41,25 @@ export function create_settings_page(theme: ThemeState) {
 	let tabBar: HTMLElement | null = null;
 
 	async function select_tab(tab: SettingsTab): Promise<void> {
+		// The tab buttons keep their places whatever the tab shows, so the
+		// chosen one is measured before its content changes: the layout read
+		// then is the one already there, not an early layout of the new tab.
+		measure_pill(tab);
 		activeTab = tab;
 		await tick();
-		measure_pill();
 		await next_frame();
 	}
 
 	const tour = create_settings_tour(select_tab);
 
-	function measure_pill(): void {
-		const on = tabBar?.querySelector<HTMLElement>('.seg-item.on');
+	function measure_pill(tab: SettingsTab = activeTab): void {
+		const on = tabBar?.querySelector<HTMLElement>(`.seg-item[data-tab="${tab}"]`);
 		if (!on) return;
 		pill = { left: on.offsetLeft, width: on.offsetWidth, ready: true };
 	}
 
 	const measure_soon = () => requestAnimationFrame(() => measure_pill());
+	const remeasure_pill = () => measure_pill();
 
 	function choose_theme(next: Theme): void {
 		theme.choose(next);
@@ -177,7 +181,7 @@ export function create_settings_page(theme: ThemeState) {
 		tabBar = bar;
 		spaces.load();
 		measure_soon();
-		window.addEventListener('resize', measure_pill);
+		window.addEventListener('resize', remeasure_pill);
 
 		let stopped = false;
 		const offs: UnlistenFn[] = [];
@@ -210,7 +214,7 @@ export function create_settings_page(theme: ThemeState) {
 		return () => {
 			stopped = true;
 			offs.forEach((off) => off());
-			window.removeEventListener('resize', measure_pill);
+			window.removeEventListener('resize', remeasure_pill);
 			shortcuts.destroy();
 			tour.destroy();
 			tabBar = null;

@@ -161,3 +161,40 @@ describe('open and tours', () => {
 		expect(JSON.parse(localStorage.getItem('corvane.customCategories')!)[0].label).toBe('Renamed');
 	});
 });
+
+describe('tab pill', () => {
+	// A bar of three tab buttons 80 px apart, moved by `shift` px.
+	let shift = 0;
+	function bar(): HTMLElement {
+		shift = 0;
+		const el = document.body.appendChild(document.createElement('div'));
+		['General', 'Spaces', 'Shortcuts'].forEach((tab, i) => {
+			const b = el.appendChild(document.createElement('button'));
+			b.className = i === 0 ? 'seg-item on' : 'seg-item';
+			b.dataset.tab = tab;
+			Object.defineProperty(b, 'offsetLeft', { get: () => 4 + i * 80 + shift });
+			Object.defineProperty(b, 'offsetWidth', { get: () => 70 + i });
+		});
+		return el;
+	}
+
+	it.each([
+		{ tab: 'Spaces' as const, left: 84, width: 71 },
+		{ tab: 'Shortcuts' as const, left: 164, width: 72 },
+		{ tab: 'General' as const, left: 4, width: 70 }
+	])('moves under $tab, measured as the tab is chosen', async ({ tab, left, width }) => {
+		bridge = installFakeBridge({ label: 'settings', answers: { get_notch_island: [false, true] } });
+		page = create_settings_page(create_theme('settings'));
+		unmount = page.mount(bar());
+		await vi.advanceTimersByTimeAsync(20);
+		expect(page.pill).toEqual({ left: 4, width: 70, ready: true });
+		void page.select_tab(tab);
+		// Before the tab's content is drawn: nothing lays the new tab out early.
+		expect(page.pill).toEqual({ left, width, ready: true });
+		await vi.advanceTimersByTimeAsync(20);
+		expect(page.activeTab).toBe(tab);
+		shift = 10;
+		window.dispatchEvent(new Event('resize'));
+		expect(page.pill).toEqual({ left: left + 10, width, ready: true });
+	});
+});
