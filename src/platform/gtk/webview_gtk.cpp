@@ -193,11 +193,20 @@ bool is_own_page(std::string_view uri) {
                                 uri[o.size()] == '?' || uri[o.size()] == '#');
 }
 
+WebKitMemoryPressureSettings* new_memory_pressure_settings() {
+  WebKitMemoryPressureSettings* s = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(s, kMemoryPollSeconds);
+  return s;
+}
+
 WebKitWebContext* create_web_context(const AssetSource& assets,
                                      const std::optional<std::string>& policy, bool automation) {
   served_assets = &assets;
   served_policy = policy;
-  WebKitWebContext* ctx = webkit_web_context_new();
+  WebKitMemoryPressureSettings* memory = new_memory_pressure_settings();
+  auto* ctx = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   WebKitSecurityManager* sec = webkit_web_context_get_security_manager(ctx);
   webkit_security_manager_register_uri_scheme_as_secure(sec, kScheme);

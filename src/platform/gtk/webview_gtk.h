@@ -22,8 +22,16 @@ std::string page_url(std::string_view route);
 // True for addresses of our own pages.
 bool is_own_page(std::string_view uri);
 
-// The shared context, with the scheme registered to serve `assets`; pages
-// carry `policy` as their content security policy when there is one.
+// How often a web process measures its own memory to decide whether to free
+// some: every five minutes rather than WebKit's 30 s. Each measurement reads
+// the process's whole memory map, which was most of an idle minute's CPU.
+inline constexpr double kMemoryPollSeconds = 300;
+// Settings with that interval and WebKit's thresholds; the caller frees them.
+WebKitMemoryPressureSettings* new_memory_pressure_settings();
+
+// The shared context, its web processes' memory watched as above, with the
+// scheme registered to serve `assets`; pages carry `policy` as their content
+// security policy when there is one.
 WebKitWebContext* create_web_context(const AssetSource& assets,
                                      const std::optional<std::string>& policy, bool automation);
 
