@@ -114,7 +114,8 @@ const settled = async () => {
     }
   }
 };
-const pssKiB = (pid) => Number(/^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+const rollupKiB = (pid, field) => Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+const pssKiB = (pid) => rollupKiB(pid, 'Pss');
 
 const p = await startProgram();
 try {
@@ -172,13 +173,18 @@ try {
       "return window.__bench.answered.includes('get_available_update');", false));
     if (ms < 0) throw new Error('an open did not finish');
   };
+  // PSS includes a share of library pages that moves with other processes
+  // mapping the same libraries; the anonymous memory is the process's own.
   const pss = [pssKiB(pid)];
+  const anon = [rollupKiB(pid, 'Anonymous')];
   for (let round = 0; round < 2; round++) {
     for (let i = 0; i < 200; i++) await openOnce();
     await p.sleep(1000);
     pss.push(pssKiB(pid));
+    anon.push(rollupKiB(pid, 'Anonymous'));
   }
   line('web process PSS growth, 200 opens (KiB)', { first: pss[1] - pss[0], second: pss[2] - pss[1], pss }, 'first <= 5120');
+  line('  of it anonymous (KiB)', { first: anon[1] - anon[0], second: anon[2] - anon[1], anon }, '(the process\'s own)');
   await invoke(p.session, 'plugin:window|hide', { label: 'control' });
 
   // show_settings_window (the window hidden before each) to the page refreshed,

@@ -67,7 +67,12 @@ function seed(n, big = 20, images = 20, timed = 0) {
 }
 
 const webProcess = () => descendants(process.pid).find((c) => c.comm.startsWith('WebKitWebProces'))?.pid;
-const pss = () => Number(/Pss:\s+(\d+)/.exec(fs.readFileSync(`/proc/${webProcess()}/smaps_rollup`, 'utf8'))[1]) / 1024;
+const rollup = (field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(fs.readFileSync(`/proc/${webProcess()}/smaps_rollup`, 'utf8'))[1]) / 1024;
+const pss = () => rollup('Pss');
+// PSS also counts a share of the library pages the process maps, and that
+// share moves as other processes (other instances on a shared machine) map
+// and drop the same libraries; the anonymous memory is the process's own.
+const anon = () => rollup('Anonymous');
 const cpuTicks = () => {
   const f = fs.readFileSync(`/proc/${webProcess()}/stat`, 'utf8').split(') ')[1].split(' ');
   return Number(f[11]) + Number(f[12]);
@@ -189,6 +194,7 @@ try {
   await close();
   await new Promise((r) => setTimeout(r, 3000));
   const idle = pss();
+  const idleAnon = anon();
   await timedOpen(60);
   await page(`const more = () => [...document.querySelectorAll('.show-more')][0];
               while (more()) { more().click(); }`);
@@ -198,12 +204,15 @@ try {
                    step();`);
   await new Promise((r) => setTimeout(r, 2000));
   const full = pss();
+  const fullAnon = anon();
   await close();
   await timedOpen(60);
   await new Promise((r) => setTimeout(r, 3000));
   const reopened = pss();
+  const reopenedAnon = anon();
   await close();
   console.log(`web process PSS (MB): idle ${idle.toFixed(1)}, all 2,000 rows ${full.toFixed(1)} (+${(full - idle).toFixed(1)}, target <= 40), after close and reopen ${reopened.toFixed(1)} (+${(reopened - idle).toFixed(1)}, target <= 8)`);
+  console.log(`  of it anonymous (MB): idle ${idleAnon.toFixed(1)}, all rows +${(fullAnon - idleAnon).toFixed(1)}, after close and reopen +${(reopenedAnon - idleAnon).toFixed(1)}`);
 
   // 50 running countdowns for 60 s, beside the same popup with no timers:
   // a shown popup redraws for its search field's blinking caret alone.
