@@ -29,8 +29,11 @@ Status announced(platform::App& app, Status s) {
 
 }  // namespace
 
-Result<std::vector<database::ClipRow>> get_clips(const database::DbHandle& db) {
-  return locked(db, database::db_get_clips);
+Result<std::vector<database::ClipRow>> get_clips(const database::DbHandle& db,
+                                                 std::optional<std::int64_t> limit) {
+  return locked(db, [&](sqlite3* c) {
+    return database::db_get_clips(c, limit.value_or(database::kClipListLimit));
+  });
 }
 
 Result<std::vector<database::ClipRow>> get_clips_by_category(const database::DbHandle& db,

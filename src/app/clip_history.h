@@ -15,7 +15,9 @@
 
 namespace corvane::app {
 
-Result<std::vector<database::ClipRow>> get_clips(const database::DbHandle& db);
+// `limit` answers only the first rows, so a page can draw before the whole list arrives.
+Result<std::vector<database::ClipRow>> get_clips(const database::DbHandle& db,
+                                                 std::optional<std::int64_t> limit = std::nullopt);
 Result<std::vector<database::ClipRow>> get_clips_by_category(const database::DbHandle& db,
                                                              const std::string& category);
 Result<std::string> get_clip_content(const database::DbHandle& db, std::int64_t id);

@@ -9,7 +9,8 @@ std::vector<CommandSpec> clip_commands() {
   using Id = Arg<std::int64_t>;
   using Text = Arg<std::string>;
   return {
-      {"get_clips", CommandRuns::Async, bind_command(get_clips, StateParam{})},
+      {"get_clips", CommandRuns::Async,
+       bind_command(get_clips, StateParam{}, OptArg<std::int64_t>{"limit"})},
       {"get_clips_by_category", CommandRuns::Async,
        bind_command(get_clips_by_category, StateParam{}, Text{"category"})},
       {"get_clip_content", CommandRuns::Async,

@@ -1,5 +1,7 @@
 #include "database/clip_queries.h"
 
+#include <algorithm>
+
 #include "database/statement.h"
 #include "database/text_preview.h"
 #include "platform/clock.h"
@@ -81,9 +83,9 @@ int db_purge_expired(sqlite3* db) {
   return sqlite3_changes(db);
 }
 
-Result<std::vector<ClipRow>> db_get_clips(sqlite3* db) {
+Result<std::vector<ClipRow>> db_get_clips(sqlite3* db, std::int64_t limit) {
   db_purge_expired(db);
-  return read_list(db, kListSql, {kClipListLimit});
+  return read_list(db, kListSql, {std::clamp<std::int64_t>(limit, 0, kClipListLimit)});
 }
 
 Result<std::vector<ClipRow>> db_get_clips_by_category(sqlite3* db, std::string_view category) {

@@ -29,7 +29,8 @@ int db_purge_expired(sqlite3* db);
 
 // After a purge: at most 2000 clips, pinned first, then newest first, with
 // image clips listed as the image marker. Unreadable rows are left out.
-Result<std::vector<ClipRow>> db_get_clips(sqlite3* db);
+// `limit` (at most 2000) answers only the head of that list.
+Result<std::vector<ClipRow>> db_get_clips(sqlite3* db, std::int64_t limit = kClipListLimit);
 Result<std::vector<ClipRow>> db_get_clips_by_category(sqlite3* db, std::string_view category);
 
 // The full content of one clip; "Query returned no rows" when the id is unused.

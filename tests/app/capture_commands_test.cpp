@@ -202,6 +202,30 @@ TEST_F(CaptureCommandsTest, ExtraKeysAreIgnored) {
 
 // --------------------------------------------------------------- answers
 
+TEST_F(CaptureCommandsTest, AListLimitAnswersItsHead) {
+  for (const char* text : {"oldest", "middle", "newest"}) insert_clip(text);
+  exec("UPDATE clips SET created_at = datetime('now', '-' || (4 - id) || ' minutes')");
+  const struct {
+    json args;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {json::object(), {"newest", "middle", "oldest"}},
+      {{{"limit", 2}}, {"newest", "middle"}},
+      {{{"limit", 0}}, {}},
+      {{{"limit", -5}}, {}},
+      {{{"limit", nullptr}}, {"newest", "middle", "oldest"}},
+      {{{"limit", 1 << 30}}, {"newest", "middle", "oldest"}},
+  };
+  for (const auto& c : cases) {
+    Answer list = call("get_clips", c.args);
+    ASSERT_TRUE(list.ok) << c.args.dump() << " " << list.value.dump();
+    std::vector<std::string> texts;
+    for (const auto& row : list.value) texts.push_back(row[0].get<std::string>());
+    EXPECT_EQ(texts, c.texts) << c.args.dump();
+  }
+  EXPECT_FALSE(call("get_clips", {{"limit", "two"}}).ok);
+}
+
 TEST_F(CaptureCommandsTest, ListsAndStatisticsAnswerAsJsonArrays) {
   const std::int64_t text_id = insert_clip("hello", "text");
   exec("UPDATE clips SET created_at = datetime('now', '-1 minute'), expires_at = 4102444800");

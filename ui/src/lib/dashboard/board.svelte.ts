@@ -21,6 +21,7 @@ import {
 	write_json
 } from '$lib/state';
 import { to_board_clip, same_clip_list, type BoardClip, type ClipRow } from './board-clip';
+import { HEAD_ROWS, head_decides_page } from './clip-head';
 import { create_lower_cache, create_search_memo, PAGE_SIZE, space_test } from './filter';
 import { create_guards, type Hold } from './guards';
 import { create_clip_loader } from './reloads';
@@ -37,6 +38,8 @@ const SWEEP_GUARD_MS = 600;
 
 export function create_board() {
 	let clips = $state.raw<BoardClip[]>([]);
+	// The board shows the list's first rows while the whole list is on its way.
+	let partial = $state(false);
 	let selected = $state('all');
 	let search = $state('');
 	let visible = $state(PAGE_SIZE);
@@ -68,6 +71,8 @@ export function create_board() {
 			return rows;
 		},
 		apply: apply_rows,
+		get_head: () => invoke<ClipRow[]>('get_clips', { limit: HEAD_ROWS }),
+		apply_head,
 		on_schedule: () => (flip_quiet_until = Math.max(flip_quiet_until, Date.now() + 280))
 	});
 
@@ -84,8 +89,25 @@ export function create_board() {
 		if (kept_titles) titles = kept_titles;
 		if (kept_stickers) stickers = kept_stickers;
 		if (!still_latest()) return;
+		partial = false;
 		if (!same_clip_list(clips, next)) clips = next;
 		performance.mark('clips-applied');
+	}
+
+	/**
+	 * The first rows, before anything else is shown, when they decide the
+	 * first page of the unfiltered board. Nothing is pruned by them, and the
+	 * counts and the rest of the paging wait for the whole list.
+	 */
+	function apply_head(rows: ClipRow[]): Promise<void> | void {
+		if (clips.length > 0 || selected !== 'all' || search !== '') return;
+		const head = rows.map((row) => to_board_clip(row, relative_time));
+		if (!head_decides_page(head, order, HEAD_ROWS)) return;
+		partial = true;
+		clips = head;
+		// The whole list's answer keeps the program busy for a while: it is
+		// asked for once the first cards are on screen.
+		return shown_on_screen();
 	}
 
 	const positions = $derived(order_positions(clips.map((clip) => clip.id), order));
@@ -265,7 +287,11 @@ export function create_board() {
 			return sorted;
 		},
 		get left() {
-			return Math.max(0, sorted.length - visible);
+			return partial ? 0 : Math.max(0, sorted.length - visible);
+		},
+		/** True while the board shows only the list's first rows. */
+		get partial() {
+			return partial;
 		},
 		get selected() {
 			return selected;
@@ -342,7 +368,8 @@ export function create_board() {
 		},
 		title_of,
 		/** How many clips each space of `ids` holds, under the trimmed search. */
-		space_counts: (ids: readonly string[]) => space_match_counts(trimmed_matches, ids),
+		space_counts: (ids: readonly string[]) =>
+			partial ? new Map<string, number>() : space_match_counts(trimmed_matches, ids),
 		find,
 		update,
 		mutate,
@@ -380,6 +407,12 @@ export function create_board() {
 			clearTimeout(copied_timer);
 		}
 	};
+}
+
+/** Settles once the next frame has been drawn (at once where nothing draws frames). */
+function shown_on_screen(): Promise<void> {
+	if (typeof requestAnimationFrame !== 'function') return Promise.resolve();
+	return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
 }
 
 function without<T>(map: Readonly<Record<string, T>>, id: number): Record<string, T> {

@@ -32,7 +32,14 @@ async function start(list: ClipRow[]): Promise<void> {
 	board = create_board();
 	board.read_stored();
 	board.read_paused();
-	await board.load_clips();
+	await load();
+}
+
+/** A load, with the frames it waits for before asking for the whole list. */
+async function load(): Promise<void> {
+	const pending = board.load_clips();
+	await vi.advanceTimersByTimeAsync(50);
+	await pending;
 }
 
 beforeEach(() => {
@@ -47,6 +54,8 @@ afterEach(() => {
 });
 
 const ids = () => board.shown.map((clip) => clip.id);
+// Loads of the whole list (a first load asks for its head too).
+const whole_loads = () => bridge.callsOf('get_clips').filter((args) => !('limit' in args));
 const stored = (key: string) => JSON.parse(localStorage.getItem(key) ?? 'null');
 
 describe('the board list', () => {
@@ -116,6 +125,58 @@ describe('the board list', () => {
 	});
 });
 
+describe('the first load', () => {
+	const many = (n: number, pinned = 0) => Array.from({ length: n }, (_, i) => row(n - i, { pinned: i < pinned ? 1 : 0 }));
+
+	it('shows the first rows at once, with counts and more pages once the whole list is in', async () => {
+		let deliver: (list: ClipRow[]) => void = () => {};
+		const all = many(150);
+		bridge.answer('get_clips', (args) =>
+			'limit' in args ? all.slice(0, Number(args.limit)) : new Promise<ClipRow[]>((r) => (deliver = r))
+		);
+		localStorage.setItem('corvane.customClipTitles', '{"1":"Oldest"}');
+		board = create_board();
+		board.read_stored();
+		const pending = board.load_clips();
+		await settle();
+		expect(bridge.callsOf('get_clips')).toEqual([{ limit: 96 }]);
+		await vi.advanceTimersByTimeAsync(50);
+		expect(bridge.callsOf('get_clips')).toEqual([{ limit: 96 }, {}]);
+		expect(board.partial).toBe(true);
+		expect(ids()).toEqual(all.slice(0, 48).map((r) => r[3]));
+		expect(board.left).toBe(0);
+		expect(board.space_counts(['all']).get('all') ?? 0).toBe(0);
+		expect(stored('corvane.customClipTitles')).toEqual({ '1': 'Oldest' });
+		deliver(all);
+		await pending;
+		expect(board.partial).toBe(false);
+		expect(board.left).toBe(102);
+		expect(board.space_counts(['all']).get('all')).toBe(150);
+	});
+
+	const waits: [string, () => void][] = [
+		['a space is chosen', () => (board.selected = 'pinned')],
+		['a search is typed', () => (board.search = 'clip')],
+		['the user ordered clips that the page would show', () => localStorage.setItem('corvane.clipPriorityOrder', JSON.stringify(many(150).slice(0, 140).map((r) => r[3])))]
+	];
+	it.each(waits)('shows nothing before the whole list when %s', async (_, before) => {
+		let deliver: (list: ClipRow[]) => void = () => {};
+		const all = many(150, 3);
+		bridge.answer('get_clips', (args) =>
+			'limit' in args ? all.slice(0, Number(args.limit)) : new Promise<ClipRow[]>((r) => (deliver = r))
+		);
+		board = create_board();
+		before();
+		board.read_stored();
+		const pending = board.load_clips();
+		await settle();
+		expect(board.clips).toEqual([]);
+		deliver(all);
+		await pending;
+		expect(board.clips).toHaveLength(150);
+	});
+});
+
 describe('local changes', () => {
 	it('pins at once and puts the flag back when the store refuses', async () => {
 		vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -166,7 +227,7 @@ describe('local changes', () => {
 		expect(ids()).toEqual([3, 2]);
 		expect(bridge.callsOf('delete_clip')).toEqual([{ id: 1 }]);
 		await vi.advanceTimersByTimeAsync(60);
-		expect(bridge.callsOf('get_clips')).toHaveLength(2);
+		expect(whole_loads()).toHaveLength(2);
 	});
 });
 

@@ -93,7 +93,8 @@ export function create_card_drag(board: Board, board_element: () => HTMLElement 
 		if (!press || event.pointerId !== press.pointer) return;
 		pointer = { x: event.clientX, y: event.clientY };
 		if (dragged === null) {
-			if (!past_threshold(press.start, pointer)) return;
+			// Until the whole list is in, a drop would store an order without the clips still missing.
+			if (board.partial || !past_threshold(press.start, pointer)) return;
 			dragged = press.id;
 			target = null;
 			just_ended = true;

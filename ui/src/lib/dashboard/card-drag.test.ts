@@ -61,7 +61,10 @@ beforeEach(async () => {
 	vi.useFakeTimers();
 	bridge = installFakeBridge({ answers: { get_clips: [row(3), row(2), row(1)] } });
 	board = create_board();
-	await board.load_clips();
+	// The first rows show first; the whole list is asked for a frame later.
+	const loaded = board.load_clips();
+	await vi.advanceTimersByTimeAsync(50);
+	await loaded;
 	layout([3, 2, 1]);
 	drag = create_card_drag(board, () => root);
 });
@@ -74,6 +77,24 @@ afterEach(() => {
 });
 
 describe('card drag', () => {
+	it('a card does not move while only the first rows of the list are in', async () => {
+		drag.dispose();
+		board.dispose();
+		bridge.answer('get_clips', (args) => ('limit' in args ? [row(3), row(2), row(1)] : new Promise(() => {})));
+		board = create_board();
+		void board.load_clips();
+		await vi.advanceTimersByTimeAsync(50);
+		expect(board.partial).toBe(true);
+		drag = create_card_drag(board, () => root);
+		press(3, 50, 50);
+		move(60, 50);
+		move(300, 90);
+		window.dispatchEvent(pointer('pointerup', 300, 90));
+		await vi.advanceTimersByTimeAsync(0);
+		expect(drag.dragged).toBeNull();
+		expect(localStorage.getItem('corvane.clipPriorityOrder')).toBeNull();
+	});
+
 	it('a press that moves 6 px or less stays a click', () => {
 		press(3, 50, 50);
 		move(54, 54.4);

@@ -74,6 +74,8 @@ describe('the board', () => {
 		render(Dashboard, { theme: create_theme('dashboard') });
 		await settle();
 		await vi.waitFor(() => expect(document.querySelectorAll('.card-board > .card-wrapper')).toHaveLength(48));
+		// the first rows show first; the whole list brings the next pages
+		await screen.findByRole('button', { name: /^Show more/ }, { timeout: 15_000 });
 		await settle();
 	}
 

@@ -108,3 +108,73 @@ describe('clip list loads', () => {
 		expect(guards.blocked()).toBe(false);
 	});
 });
+
+describe('the head of the list before the whole list', () => {
+	function head_setup() {
+		const heads: { resolve: (rows: ClipRow[]) => void; reject: (e: unknown) => void }[] = [];
+		const wholes: ((rows: ClipRow[]) => void)[] = [];
+		const log: string[] = [];
+		let loader: ReturnType<typeof create_clip_loader>;
+		const guards = create_guards(() => void loader.load_clips());
+		loader = create_clip_loader({
+			guards,
+			get_head: () => new Promise<ClipRow[]>((resolve, reject) => heads.push({ resolve, reject })),
+			apply_head: (rows) => void log.push(`head ${rows.map((r) => r[3])}`),
+			get_clips: () => new Promise<ClipRow[]>((resolve) => wholes.push(resolve)),
+			apply: (rows) => void log.push(`whole ${rows.map((r) => r[3])}`)
+		});
+		return { heads, wholes, log, guards, loader };
+	}
+	const flush = async () => {
+		for (let i = 0; i < 5; i++) await Promise.resolve();
+	};
+
+	it('shows the head, then asks for and applies the whole list', async () => {
+		const { heads, wholes, log, loader } = head_setup();
+		const pending = loader.load_clips();
+		expect(wholes).toHaveLength(0);
+		heads[0].resolve([row(3)]);
+		await flush();
+		expect(log).toEqual(['head 3']);
+		wholes[0]([row(3), row(2), row(1)]);
+		await pending;
+		expect(log).toEqual(['head 3', 'whole 3,2,1']);
+	});
+
+	it('asks for no head once a whole list has landed', async () => {
+		const { heads, wholes, log, loader } = head_setup();
+		const first = loader.load_clips();
+		heads[0].resolve([row(1)]);
+		await flush();
+		wholes[0]([row(1)]);
+		await first;
+		const second = loader.load_clips();
+		expect(heads).toHaveLength(1);
+		wholes[1]([row(2), row(1)]);
+		await second;
+		expect(log).toEqual(['head 1', 'whole 1', 'whole 2,1']);
+	});
+
+	const dropped: [string, (t: ReturnType<typeof head_setup>) => void][] = [
+		['a later load started', (t) => void t.loader.load_clips()],
+		['a hold began', (t) => t.guards.hold(1200)]
+	];
+	it.each(dropped)('drops a head that lands after %s', async (_, meanwhile) => {
+		const t = head_setup();
+		void t.loader.load_clips();
+		meanwhile(t);
+		t.heads[0].resolve([row(1)]);
+		await flush();
+		expect(t.log).toEqual([]);
+	});
+
+	it('still asks for the whole list when the head is refused', async () => {
+		const { heads, wholes, log, loader } = head_setup();
+		const pending = loader.load_clips();
+		heads[0].reject('database is locked');
+		await flush();
+		wholes[0]([row(1)]);
+		await pending;
+		expect(log).toEqual(['whole 1']);
+	});
+});

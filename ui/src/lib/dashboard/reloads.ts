@@ -11,6 +11,14 @@ export interface LoaderDeps {
 	get_clips: () => Promise<ClipRow[]>;
 	/** Gets every answer that is still the latest and lands unguarded. */
 	apply: (rows: ClipRow[], still_latest: () => boolean) => void;
+	/**
+	 * Until a whole list has landed, each load first asks for the list's
+	 * first rows (a small answer that crosses at once) and hands them to
+	 * `apply_head` under the same rules, then asks for the whole list once
+	 * what `apply_head` answers has settled (the head is on screen).
+	 */
+	get_head?: () => Promise<ClipRow[]>;
+	apply_head?: (rows: ClipRow[]) => Promise<void> | void;
 	/** Called when a reload is scheduled, so card moves stay still meanwhile. */
 	on_schedule?: () => void;
 }
@@ -18,6 +26,7 @@ export interface LoaderDeps {
 export function create_clip_loader(deps: LoaderDeps) {
 	const { guards } = deps;
 	let load_seq = 0;
+	let landed = false;
 	let timer: ReturnType<typeof setTimeout> | undefined;
 
 	async function load_clips(): Promise<void> {
@@ -26,6 +35,15 @@ export function create_clip_loader(deps: LoaderDeps) {
 			return;
 		}
 		const seq = ++load_seq;
+		if (!landed && deps.get_head && deps.apply_head) {
+			try {
+				const head = await deps.get_head();
+				if (seq === load_seq && Array.isArray(head) && !guards.blocked()) await deps.apply_head(head);
+			} catch {
+				// The whole list's answer tells what went wrong.
+			}
+			if (seq !== load_seq) return;
+		}
 		let rows: ClipRow[];
 		try {
 			rows = await deps.get_clips();
@@ -39,6 +57,7 @@ export function create_clip_loader(deps: LoaderDeps) {
 			guards.note_missed();
 			return;
 		}
+		landed = true;
 		deps.apply(rows, () => seq === load_seq);
 	}
 
