@@ -171,3 +171,28 @@ describe('popup page', () => {
 		expect(list().querySelector('img')).toBeNull();
 	});
 });
+
+describe('row moves', () => {
+	const wrapper = (id: number) => list().querySelector<HTMLElement>(`:scope > [data-id="${id}"]`)!;
+
+	it('play from the rows’ places and place the leaving rows where they were, reading no layout', async () => {
+		await shown(Array.from({ length: 10 }, (_, i) => clip(10 - i)));
+		const animate = vi.spyOn(Element.prototype, 'animate');
+		const rects = vi.spyOn(Element.prototype, 'getBoundingClientRect');
+		const tops = vi.spyOn(HTMLElement.prototype, 'offsetTop', 'get');
+		await fireEvent.input(screen.getByRole('textbox', { name: 'Search Clipboard' }), { target: { value: 'clip 1' } });
+		await settle();
+		const moves = animate.mock.calls
+			.map(([frames]) => (frames as Keyframe[])[0]?.transform)
+			.filter((f) => typeof f === 'string' && f.startsWith('translate('));
+		// Clip 1 comes up from the 10th place to the 2nd: 8 places of 80 px.
+		expect(moves).toEqual(['translate(0px, 640px)']);
+		// Clip 9 was 2nd: 4 px of padding and one place of 80 px down.
+		const nine = wrapper(9).style;
+		expect([nine.position, nine.top, nine.left, nine.right]).toEqual(['absolute', '84px', '12px', '12px']);
+		expect(wrapper(2).style.top).toBe(`${4 + 8 * 80}px`);
+		expect(wrapper(10).style.position).toBe('');
+		expect(rects).not.toHaveBeenCalled();
+		expect(tops).not.toHaveBeenCalled();
+	});
+});

@@ -7,10 +7,17 @@ export const ROW_HEIGHT = 72;
 export const ROW_GAP = 8;
 /** The list's padding above the first row, in px. */
 export const LIST_PAD_TOP = 4;
+/** The list's padding beside the rows, in px. */
+export const LIST_PAD_SIDE = 12;
 /** Rows built beyond each edge of the view. */
 export const OVERSCAN = 6;
 
 const PITCH = ROW_HEIGHT + ROW_GAP;
+
+/** Where the wrapper of drawn row `index` sits in the list's flow, in px from the list's top. */
+export function row_top(index: number): number {
+	return LIST_PAD_TOP + index * PITCH;
+}
 
 export interface RowRange {
 	first: number;
