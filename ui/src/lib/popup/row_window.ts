@@ -9,8 +9,9 @@ export const ROW_GAP = 8;
 export const LIST_PAD_TOP = 4;
 /** The list's padding beside the rows, in px. */
 export const LIST_PAD_SIDE = 12;
-/** Rows built beyond each edge of the view. */
-export const OVERSCAN = 6;
+/** Rows built beyond each edge of the view: few, since a search keystroke
+ * builds them all again and each costs about a millisecond. */
+export const OVERSCAN = 3;
 
 const PITCH = ROW_HEIGHT + ROW_GAP;
 
