@@ -147,6 +147,24 @@ export function encodePng({ width, height, rgba }) {
   ]);
 }
 
+// A 24-bit BMP of one colour ([r, g, b]): rows bottom up, BGR, padded to 4 bytes.
+export function solidBmp(width, height, [r, g, b]) {
+  const row = Math.ceil((width * 3) / 4) * 4;
+  const out = Buffer.alloc(54 + row * height);
+  out.write('BM', 0, 'latin1');
+  out.writeUInt32LE(out.length, 2);
+  out.writeUInt32LE(54, 10);
+  out.writeUInt32LE(40, 14);
+  out.writeInt32LE(width, 18);
+  out.writeInt32LE(height, 22);
+  out.writeUInt16LE(1, 26);
+  out.writeUInt16LE(24, 28);
+  out.writeUInt32LE(row * height, 34);
+  for (let y = 0; y < height; y++)
+    for (let x = 0; x < width; x++) out.set([b, g, r], 54 + y * row + x * 3);
+  return out;
+}
+
 // Decodes an 8-bit, non-interlaced grey, RGB or RGBA PNG (with or without
 // alpha) to RGBA pixels.
 export function decodePng(buf) {

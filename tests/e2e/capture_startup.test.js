@@ -11,6 +11,7 @@ import {
   clipCount,
   clips,
   sleep,
+  solidBmp,
   sql,
   staysAt,
   storeFile,
@@ -58,19 +59,28 @@ function legacyStore(file, content) {
   ]);
 }
 
-test('what is on the clipboard at start is not stored; the next copy is', async () => {
-  await withDesktop(async (desk) => {
-    await xclipCopy(desk.env, 'there before the start');
-    const program = desk.run();
-    const store = storeFile(desk.env);
-    await waitForSetup(store);
-    assert.ok(await staysAt(store, 0, 2000), 'the start content was stored');
-    await xclipCopy(desk.env, 'copied after the start');
-    await waitForClipCount(store, 1);
-    assert.equal(clips(store)[0].content, 'copied after the start');
-    await stop(program);
+// What is on the clipboard as the program starts; a BMP is decoded by
+// gdk-pixbuf, which loads a module for it while the toolkit is loading.
+const startContents = [
+  ['a text', 'there before the start', null],
+  ['a BMP image', solidBmp(4, 3, [200, 30, 90]), 'image/bmp'],
+];
+
+for (const [what, data, type] of startContents) {
+  test(`${what} on the clipboard at start is not stored; the next copy is`, async () => {
+    await withDesktop(async (desk) => {
+      await xclipCopy(desk.env, data, type);
+      const program = desk.run();
+      const store = storeFile(desk.env);
+      await waitForSetup(store);
+      assert.ok(await staysAt(store, 0, 2000), 'the start content was stored');
+      await xclipCopy(desk.env, 'copied after the start');
+      await waitForClipCount(store, 1);
+      assert.equal(clips(store)[0].content, 'copied after the start');
+      await stop(program);
+    });
   });
-});
+}
 
 test('a legacy store is brought over only from the user\'s own runtime folder, only when the data folder has none', async () => {
   await withDesktop(async (desk) => {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gtk/toolkit_loader.h"
 #include "platform/huge_pages.h"
 
 namespace corvane::platform::gtk {
@@ -65,6 +66,11 @@ void refuse_oversized(GdkPixbufLoader* loader, gint width, gint height, gpointer
 }
 
 ImageResult decode_with_pixbuf(const std::uint8_t* data, std::size_t size) {
+  // The loader opens its format modules with g_module_open, which holds
+  // GModule's lock across dlopen; a toolkit library's constructor takes that
+  // lock inside the dynamic loader's while the main thread loads the toolkit.
+  // Decoding only once the toolkit is loaded keeps the two from deadlocking.
+  if (Status loaded = load_toolkit(); !loaded) return ImageResult::fail(loaded.error);
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
   bool too_large = false;
   g_signal_connect(loader, "size-prepared", G_CALLBACK(refuse_oversized), &too_large);
