@@ -154,11 +154,13 @@ try {
     await s.navigate().refresh();
     const t = await s.executeAsyncScript(afterCondition(CARDS_48));
     if (t > 0) nav.push(t);
-    // Where the time went: the page's own timeline, ms after navigation start.
+    // Where the time went: the page's own timeline, ms after navigation start
+    // (a first load shows the list's first rows, then asks for the whole list).
     const marks = await s.executeScript(`const n = performance.getEntriesByType('navigation')[0] || {};
       const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
       return { response_end: n.responseEnd ?? null, dom_interactive: n.domInteractive ?? null,
-        dom_content_loaded: n.domContentLoadedEventEnd ?? null, clips_requested: at('clips-requested'),
+        dom_content_loaded: n.domContentLoadedEventEnd ?? null, head_requested: at('head-requested'),
+        head_answered: at('head-answered'), head_applied: at('head-applied'), clips_requested: at('clips-requested'),
         clips_answered: at('clips-answered'), clips_applied: at('clips-applied'),
         board_drawn: at('board-drawn') };`);
     for (const [k, v] of Object.entries({ ...marks, painted: t })) if (v !== null) (stages[k] ??= []).push(v);

@@ -71,7 +71,12 @@ export function create_board() {
 			return rows;
 		},
 		apply: apply_rows,
-		get_head: () => invoke<ClipRow[]>('get_clips', { limit: HEAD_ROWS }),
+		get_head: async () => {
+			performance.mark('head-requested');
+			const rows = await invoke<ClipRow[]>('get_clips', { limit: HEAD_ROWS });
+			performance.mark('head-answered');
+			return rows;
+		},
 		apply_head,
 		on_schedule: () => (flip_quiet_until = Math.max(flip_quiet_until, Date.now() + 280))
 	});
@@ -105,6 +110,7 @@ export function create_board() {
 		if (!head_decides_page(head, order, HEAD_ROWS)) return;
 		partial = true;
 		clips = head;
+		performance.mark('head-applied');
 		// The whole list's answer keeps the program busy for a while: it is
 		// asked for once the first cards are on screen.
 		return shown_on_screen();
