@@ -21,3 +21,5 @@ export { default as QueueIcon } from './QueueIcon.svelte';
 /** The icon of a built-in clip category, else its `symbol` as text. */
 export { default as CategoryIcon } from './CategoryIcon.svelte';
 export { css_size, STROKES, stroke_width, type StrokeTable } from './stroke';
+/** `color`: the line colour, default the text colour. */
+export { default as CopyIcon } from './CopyIcon.svelte';
