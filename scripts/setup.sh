@@ -11,6 +11,8 @@ APT_PACKAGES=(
   libspng-dev libstb-dev libbrotli-dev libutf8proc-dev zlib1g-dev libzip-dev patchelf
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
+  # run: the stickers' emoji faces
+  fonts-noto-color-emoji
   # tests
   webkit2gtk-driver xvfb xauth xdotool xclip x11-utils x11-xserver-utils
   imagemagick openbox xcompmgr trayer dbus dbus-x11 minisign openssl zip unzip sqlite3
