@@ -266,6 +266,8 @@ const kStages = [
   'process entry', 'application context built', 'capture started', 'toolkit loaded', 'gtk initialised',
   'web context created', 'views created', 'windows shown', 'set-up done', 'web process spawn', 'web process seen',
   'first page request', 'page load committed', 'page load finished', 'mapped', 'painted',
+  // The hidden windows' pages start once the shown one has painted.
+  'first paint seen', 'hidden pages requested',
 ];
 
 // Each stage at its median time after the spawn, in time order, with the

@@ -12,6 +12,7 @@
 #include "platform/gtk/automation_gtk.h"
 #include "platform/gtk/bridge_gtk.h"
 #include "platform/gtk/clipboard_gtk.h"
+#include "platform/gtk/deferred_pages.h"
 #include "platform/gtk/fatal_dialog.h"
 #include "platform/gtk/folders_glib.h"
 #include "platform/gtk/hotkeys_x11.h"

@@ -5,6 +5,7 @@
 
 #include "platform/app.h"
 #include "platform/gtk/bridge_gtk.h"
+#include "platform/gtk/deferred_pages.h"
 #include "platform/gtk/page_policy.h"
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/view_paint.h"
@@ -136,49 +137,7 @@ void add_script(WebKitUserContentManager* m, const std::string& source) {
   webkit_user_script_unref(s);
 }
 
-constexpr guint kAfterLeaderMs = 400;
-constexpr guint kGraceMs = 2000;
-
-struct Deferred {
-  std::vector<PendingPage> pages;
-  gulong handler = 0;
-  guint timer = 0;
-  WebKitWebView* leader = nullptr;
-};
-
-void load_deferred(Deferred* d) {
-  if (d->handler) g_signal_handler_disconnect(d->leader, d->handler);
-  if (d->timer) g_source_remove(d->timer);
-  for (auto& p : d->pages) webkit_web_view_load_uri(p.view, p.url.c_str());
-  delete d;
-}
-
-gboolean on_grace_over(gpointer data);
-
-// The loaded page still imports and renders its modules: give it a moment.
-void on_leader_load(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  auto* d = static_cast<Deferred*>(data);
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  g_signal_handler_disconnect(d->leader, d->handler);
-  d->handler = 0;
-  g_source_remove(d->timer);
-  d->timer = g_timeout_add(kAfterLeaderMs, on_grace_over, d);
-}
-
-gboolean on_grace_over(gpointer data) {
-  auto* d = static_cast<Deferred*>(data);
-  d->timer = 0;  // this source ends itself
-  load_deferred(d);
-  return G_SOURCE_REMOVE;
-}
-
 }  // namespace
-
-void load_after(WebKitWebView* leader, std::vector<PendingPage> pages) {
-  auto* d = new Deferred{std::move(pages), 0, 0, leader};
-  d->handler = g_signal_connect(leader, "load-changed", G_CALLBACK(on_leader_load), d);
-  d->timer = g_timeout_add(kGraceMs, on_grace_over, d);
-}
 
 std::string page_url(std::string_view route) {
   std::string r(route);

@@ -44,13 +44,4 @@ WebKitUserContentManager* create_content_manager(std::string_view label,
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
                                WebKitWebView* related, bool automation);
 
-struct PendingPage {
-  WebKitWebView* view;
-  std::string url;
-};
-
-// Loads `pages` once `leader` has finished loading its page, or after a
-// short grace period, so the shown window paints first.
-void load_after(WebKitWebView* leader, std::vector<PendingPage> pages);
-
 }  // namespace corvane::platform::gtk
