@@ -28,11 +28,19 @@ struct Deferred {
   gulong handler = 0;
   guint timer = 0;
   bool loaded = false;
-  bool watching = false;  // the first-paint script has not answered yet
+  unsigned generation = 0;  // of the newest first-paint watch
+  unsigned watching = 0;    // watches that have not answered yet
+};
+
+// One watch of one document: a page that reloads itself (the first start's
+// storage migration does) is watched again, and the old answer is ignored.
+struct Watch {
+  Deferred* deferred;
+  unsigned generation;
 };
 
 void release_if_done(Deferred* d) {
-  if (d->loaded && !d->watching) delete d;
+  if (d->loaded && d->watching == 0) delete d;
 }
 
 void load_deferred(Deferred* d) {
@@ -54,33 +62,36 @@ gboolean on_grace_over(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-// Also answers when the page went away before painting (a reload, a crash):
-// either way the others wait no longer.
+// A document that went away before painting (a reload, a crash) answers
+// with an error: the next load's watch or the grace period decides then.
 void on_first_paint(GObject* view, GAsyncResult* result, gpointer data) {
-  auto* d = static_cast<Deferred*>(data);
+  auto* watch = static_cast<Watch*>(data);
+  Deferred* d = watch->deferred;
   GError* error = nullptr;
   if (JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
                                                                           result, &error))
     g_object_unref(v);
-  d->watching = false;
-  startup_mark(error ? "first paint not seen" : "first paint seen");
+  const bool seen = !error && watch->generation == d->generation;
   g_clear_error(&error);
-  if (d->loaded)
-    delete d;
-  else
-    load_deferred(d);
+  delete watch;
+  d->watching--;
+  if (seen) {
+    startup_mark("first paint seen");
+    load_deferred(d);  // lets go of `d`
+  } else {
+    release_if_done(d);
+  }
 }
 
 void on_leader_load(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* d = static_cast<Deferred*>(data);
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  g_signal_handler_disconnect(d->leader, d->handler);
-  d->handler = 0;
-  g_source_remove(d->timer);
+  if (event != WEBKIT_LOAD_FINISHED || d->loaded) return;
+  if (d->timer) g_source_remove(d->timer);
   d->timer = g_timeout_add(kLeaderPaintGraceMs, on_grace_over, d);
-  d->watching = true;
+  d->watching++;
   webkit_web_view_call_async_javascript_function(view, kFirstPaintScript, -1, nullptr, nullptr,
-                                                 nullptr, nullptr, on_first_paint, d);
+                                                 nullptr, nullptr, on_first_paint,
+                                                 new Watch{d, ++d->generation});
 }
 
 }  // namespace
