@@ -21,7 +21,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { descendants } from '../../tests/e2e/harness.js';
+import { descendants, writeBusConfig } from '../../tests/e2e/harness.js';
 import { clipCount, storeFile } from '../../tests/e2e/capture_helpers.js';
 
 const args = process.argv.slice(2).filter((a) => !a.startsWith('--'));
@@ -128,7 +128,7 @@ const tree = (pid) => [pid, ...descendants(pid).map((c) => c.pid)];
 // 'new' (no store yet).
 async function once(kind, home, { capture = null, idleSeconds = 0 } = {}) {
   const display = freeDisplay();
-  const env = { ...process.env, ...home.env, DISPLAY: `:${display}`, NO_AT_BRIDGE: '1' };
+  const env = { ...process.env, ...home.env, DISPLAY: `:${display}`, NO_AT_BRIDGE: '1', GTK_A11Y: 'none' };
   const procs = [];
   const start = (cmd, argv, extra = {}) => {
     const c = spawn(cmd, argv, { env: { ...env, ...extra }, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -141,6 +141,10 @@ async function once(kind, home, { capture = null, idleSeconds = 0 } = {}) {
     return c;
   };
   try {
+    // A session bus of its own, as a desktop has: without one, GLib starts
+    // one itself for each start, and it outlives the start.
+    const bus = start('dbus-daemon', ['--nofork', '--print-address=1', `--config-file=${writeBusConfig(home.root)}`]);
+    env.DBUS_SESSION_BUS_ADDRESS = await until('session bus', () => (bus.out.includes('\n') ? bus.out.split('\n')[0].trim() : null));
     start('Xvfb', [`:${display}`, '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset']);
     await until('Xvfb', () => fs.existsSync(`/tmp/.X11-unix/X${display}`));
     execFileSync('xsetroot', ['-solid', '#ffffff'], { env });

@@ -28,7 +28,7 @@ export const RUN_TAG = process.env.CORVANE_TEST_RUN || `corvane-e2e-${process.pi
 
 // A session bus that knows no services of this machine: nothing is started
 // on it by activation (no accessibility bus, no portals).
-function writeBusConfig(root) {
+export function writeBusConfig(root) {
   const file = path.join(root, 'bus.conf');
   fs.writeFileSync(file, `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
