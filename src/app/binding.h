@@ -81,6 +81,10 @@ Result<nlohmann::ordered_json> to_answer(Result<T>&& r) {
   return r ? Result<nlohmann::ordered_json>::ok(json_of(std::move(*r)))
            : Result<nlohmann::ordered_json>::fail(std::move(r.error));
 }
+// A body that builds its JSON itself hands it over as it is.
+inline Result<nlohmann::ordered_json> to_answer(Result<nlohmann::ordered_json>&& r) {
+  return std::move(r);
+}
 template <class T>
 Result<nlohmann::ordered_json> to_answer(const T& value) {
   return Result<nlohmann::ordered_json>::ok(json_of(value));

@@ -36,6 +36,14 @@ Result<std::vector<database::ClipRow>> get_clips(const database::DbHandle& db,
   });
 }
 
+Result<database::ClipListSince> get_clips_since(const database::DbHandle& db,
+                                                const std::string& since,
+                                                std::optional<std::int64_t> limit) {
+  return locked(db, [&](sqlite3* c) {
+    return database::db_get_clips_since(c, since, limit.value_or(database::kClipListLimit));
+  });
+}
+
 Result<std::vector<database::ClipRow>> get_clips_by_category(const database::DbHandle& db,
                                                              const std::string& category) {
   return locked(db, [&](sqlite3* c) { return database::db_get_clips_by_category(c, category); });

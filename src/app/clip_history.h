@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/clip_queries.h"
 #include "database/clip_row.h"
 #include "database/db_handle.h"
 #include "platform/app.h"
@@ -18,6 +19,11 @@ namespace corvane::app {
 // `limit` answers only the first rows, so a page can draw before the whole list arrives.
 Result<std::vector<database::ClipRow>> get_clips(const database::DbHandle& db,
                                                  std::optional<std::int64_t> limit = std::nullopt);
+// The list with the store's revision, the list left out while the revision is
+// still `since`: a page that holds the list of that revision skips the read.
+Result<database::ClipListSince> get_clips_since(const database::DbHandle& db,
+                                                const std::string& since,
+                                                std::optional<std::int64_t> limit = std::nullopt);
 Result<std::vector<database::ClipRow>> get_clips_by_category(const database::DbHandle& db,
                                                              const std::string& category);
 Result<std::string> get_clip_content(const database::DbHandle& db, std::int64_t id);

@@ -4,13 +4,30 @@
 #include "app/clip_history.h"
 
 namespace corvane::app {
+namespace {
+
+// Without `since` the list itself; with it {revision, clips}, clips null
+// while the store's revision is still `since`.
+Result<nlohmann::ordered_json> list_clips(const database::DbHandle& db,
+                                          std::optional<std::int64_t> limit,
+                                          std::optional<std::string> since) {
+  if (!since) return to_answer(get_clips(db, limit));
+  auto answer = get_clips_since(db, *since, limit);
+  if (!answer) return Result<nlohmann::ordered_json>::fail(std::move(answer.error));
+  nlohmann::ordered_json out = {{"revision", std::move(answer->revision)}, {"clips", nullptr}};
+  if (answer->clips) out["clips"] = database::clip_list_json(std::move(*answer->clips));
+  return Result<nlohmann::ordered_json>::ok(std::move(out));
+}
+
+}  // namespace
 
 std::vector<CommandSpec> clip_commands() {
   using Id = Arg<std::int64_t>;
   using Text = Arg<std::string>;
   return {
       {"get_clips", CommandRuns::Async,
-       bind_command(get_clips, StateParam{}, OptArg<std::int64_t>{"limit"})},
+       bind_command(list_clips, StateParam{}, OptArg<std::int64_t>{"limit"},
+                    OptArg<std::string>{"since"})},
       {"get_clips_by_category", CommandRuns::Async,
        bind_command(get_clips_by_category, StateParam{}, Text{"category"})},
       {"get_clip_content", CommandRuns::Async,

@@ -1,6 +1,7 @@
 #include "database/clip_queries.h"
 
 #include <algorithm>
+#include <string>
 
 #include "database/statement.h"
 #include "database/text_preview.h"
@@ -86,6 +87,28 @@ int db_purge_expired(sqlite3* db) {
 Result<std::vector<ClipRow>> db_get_clips(sqlite3* db, std::int64_t limit) {
   db_purge_expired(db);
   return read_list(db, kListSql, {std::clamp<std::int64_t>(limit, 0, kClipListLimit)});
+}
+
+std::string db_clip_revision(sqlite3* db) {
+  // data_version moves with every commit of another connection; this
+  // connection's own changes show in its count of changed rows instead.
+  // An unreadable data_version gives the empty text, which matches nothing.
+  Statement st;
+  if (!prepare_bound(db, "PRAGMA data_version", {}, st) || sqlite3_step(st.stmt) != SQLITE_ROW)
+    return {};
+  return std::to_string(sqlite3_column_int64(st.stmt, 0)) + "." +
+         std::to_string(sqlite3_total_changes64(db));
+}
+
+Result<ClipListSince> db_get_clips_since(sqlite3* db, std::string_view since, std::int64_t limit) {
+  using R = Result<ClipListSince>;
+  db_purge_expired(db);
+  ClipListSince out{db_clip_revision(db), std::nullopt};
+  if (!out.revision.empty() && out.revision == since) return R::ok(std::move(out));
+  auto rows = read_list(db, kListSql, {std::clamp<std::int64_t>(limit, 0, kClipListLimit)});
+  if (!rows) return R::fail(std::move(rows.error));
+  out.clips = std::move(*rows);
+  return R::ok(std::move(out));
 }
 
 Result<std::vector<ClipRow>> db_get_clips_by_category(sqlite3* db, std::string_view category) {

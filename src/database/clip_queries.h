@@ -3,6 +3,7 @@
 // statistics. Callers hold the store lock.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,27 @@ int db_purge_expired(sqlite3* db);
 // `limit` (at most 2000) answers only the head of that list.
 Result<std::vector<ClipRow>> db_get_clips(sqlite3* db, std::int64_t limit = kClipListLimit);
 Result<std::vector<ClipRow>> db_get_clips_by_category(sqlite3* db, std::string_view category);
+
+// A text that changes whenever the store's rows may have changed: a change
+// made through this connection or committed by any other one (another
+// process included). Equal texts mean the same clips, so a caller holding the
+// list read after one need not read it again. Empty when it cannot be read.
+std::string db_clip_revision(sqlite3* db);
+
+// What `db_get_clips_since` answers: the revision the list was read at, and
+// the list, left out when the revision was still `since` (an empty revision
+// never is).
+struct ClipListSince {
+  std::string revision;
+  std::optional<std::vector<ClipRow>> clips;
+};
+
+// After a purge (which changes the revision when it removes a clip, so an
+// expiry is never missed): the revision and, unless it equals `since`, the
+// list as `db_get_clips` answers it. The revision is read before the list, so
+// a change in between shows as a new revision next time.
+Result<ClipListSince> db_get_clips_since(sqlite3* db, std::string_view since,
+                                         std::int64_t limit = kClipListLimit);
 
 // The full content of one clip; "Query returned no rows" when the id is unused.
 Result<std::string> db_get_clip_content(sqlite3* db, std::int64_t id);

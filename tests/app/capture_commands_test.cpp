@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -224,6 +225,78 @@ TEST_F(CaptureCommandsTest, AListLimitAnswersItsHead) {
     EXPECT_EQ(texts, c.texts) << c.args.dump();
   }
   EXPECT_FALSE(call("get_clips", {{"limit", "two"}}).ok);
+}
+
+TEST_F(CaptureCommandsTest, AListSinceItsRevisionIsLeftOutUntilTheStoreChanges) {
+  const std::int64_t first = insert_clip("first");
+  // Another connection to the same file: another process writing the store.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "corvane.db").string().c_str(), &other), SQLITE_OK);
+  const auto other_inserts = [&] {
+    ASSERT_EQ(sqlite3_exec(other, "INSERT INTO clips (content, category) VALUES ('theirs', 'text')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  };
+  const auto texts = [](const json& clips) {
+    std::vector<std::string> out;
+    for (const auto& row : clips) out.push_back(row[0].get<std::string>());
+    return out;
+  };
+  std::string revision;
+  const auto since = [&](json extra = json::object()) {
+    extra["since"] = revision;
+    Answer a = call("get_clips", extra);
+    EXPECT_TRUE(a.ok && a.value.is_object()) << a.value.dump();
+    revision = a.value.value("revision", "");
+    return a.value.value("clips", json());
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::optional<std::vector<std::string>> listed;  // none: left out
+  } steps[] = {
+      {"a first ask", [] {}, std::vector<std::string>{"first"}},
+      {"nothing changed", [] {}, std::nullopt},
+      {"still nothing", [] {}, std::nullopt},
+      {"our insert", [&] { insert_clip("second"); }, std::vector<std::string>{"second", "first"}},
+      {"a pin",
+       [&] {
+         ASSERT_TRUE(call("toggle_pin", {{"id", first}}).ok);
+       },
+       std::vector<std::string>{"first", "second"}},
+      {"another process", other_inserts, std::vector<std::string>{"first", "theirs", "second"}},
+      {"a timer set",
+       [&] {
+         call("set_clip_timer", {{"id", first}, {"durationSecs", 60}});
+       },
+       std::vector<std::string>{"first", "theirs", "second"}},
+      {"before it runs out", [&] { clock_.advance(std::chrono::seconds(30)); }, std::nullopt},
+      {"it ran out", [&] { clock_.advance(std::chrono::seconds(31)); },
+       std::vector<std::string>{"theirs", "second"}},
+      {"after the purge", [] {}, std::nullopt},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    json clips = since();
+    if (step.listed) {
+      ASSERT_TRUE(clips.is_array()) << step.what << ": " << clips.dump();
+      EXPECT_EQ(texts(clips), *step.listed) << step.what;
+    } else {
+      EXPECT_TRUE(clips.is_null()) << step.what << ": " << clips.dump();
+    }
+    EXPECT_FALSE(revision.empty()) << step.what;
+  }
+  sqlite3_close(other);
+
+  // A limit still cuts a list that is sent; without `since` the answer is the list.
+  const std::string kept = revision;
+  revision = "not a revision";
+  EXPECT_EQ(texts(since({{"limit", 1}})), std::vector<std::string>{"theirs"});
+  EXPECT_EQ(revision, kept);
+  Answer plain = call("get_clips", {{"since", nullptr}});
+  ASSERT_TRUE(plain.ok && plain.value.is_array()) << plain.value.dump();
+  EXPECT_EQ(texts(plain.value), (std::vector<std::string>{"theirs", "second"}));
+  EXPECT_FALSE(call("get_clips", {{"since", 7}}).ok);
 }
 
 TEST_F(CaptureCommandsTest, ListsAndStatisticsAnswerAsJsonArrays) {

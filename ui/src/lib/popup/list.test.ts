@@ -126,6 +126,61 @@ describe('reloads', () => {
 	});
 });
 
+describe('reloads against the store revision', () => {
+	// get_clips as the native side answers `since`: the list with the store's
+	// revision, the list left out while the revision is the one asked about.
+	function store_of(clips: Tuple[]) {
+		const store = {
+			clips,
+			revision: 1,
+			change(next: Tuple[]) {
+				store.clips = next;
+				store.revision++;
+			},
+			answer: ({ since }: Record<string, unknown>) => {
+				const revision = `7.${store.revision}`;
+				return { revision, clips: since === revision ? null : store.clips };
+			}
+		};
+		return store;
+	}
+	const sinceAsked = () => t.bridge.callsOf('get_clips').map((a) => a.since);
+	let seq = 1;
+	async function reopen() {
+		t.bridge.dispatch('popup-close');
+		await t.wait(400);
+		window.__corvaneOpen!(++seq);
+		await t.wait(400);
+	}
+
+	it('an open of an unchanged store keeps its rows and moves their times on', async () => {
+		const store = store_of([clip(2), clip(1)]);
+		await open([], { get_clips: store.answer });
+		const rows = t.p.s.rows;
+		expect(rows.map((r) => [r.id, r.time])).toEqual([[2, '1h ago'], [1, '1h ago']]);
+		await reopen();
+		expect(t.p.s.rows).toBe(rows);
+		vi.setSystemTime((NOW_S + 3600) * 1000);
+		await reopen();
+		expect(t.p.s.rows.map((r) => [r.id, r.time])).toEqual([[2, '2h ago'], [1, '2h ago']]);
+		store.change([clip(3), clip(2), clip(1)]);
+		await reopen();
+		expect(t.p.s.rows.map((r) => r.id)).toEqual([3, 2, 1]);
+		expect(sinceAsked()).toEqual(['', '7.1', '7.1', '7.1', '7.1']);
+	});
+
+	it('rows the page changed itself are read whole again', async () => {
+		const store = store_of([clip(2), clip(1)]);
+		await open([], { get_clips: store.answer });
+		t.bridge.reject('delete_clip', 'database is locked');
+		const { delete_row } = await import('./row_actions');
+		await delete_row(t.p, 2);
+		await t.wait();
+		expect(sinceAsked().at(-1)).toBe('');
+		expect(t.p.s.rows.map((r) => r.id)).toEqual([2, 1]);
+	});
+});
+
 describe('expiry sweep', () => {
 	it('drops a clip whose time runs out within a second and deletes it once', async () => {
 		await open([clip(2, 'soon', { expiresAt: NOW_S + 2 }), clip(1)]);

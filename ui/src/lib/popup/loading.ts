@@ -5,7 +5,15 @@ import { invoke } from '$lib/platform';
 import { now, now_seconds } from './clock';
 import { cancel_timer, restart_timer, type Popup } from './context';
 import { reload_blocked } from './guards';
-import { is_expired, same_rows, to_popup_rows, type PopupRow } from './rows';
+import {
+	is_expired,
+	read_clips_answer,
+	same_rows,
+	to_popup_rows,
+	with_fresh_times,
+	type ListedRows,
+	type PopupRow
+} from './rows';
 import { follow_selection } from './visible';
 
 export const ROWS_DEBOUNCE_MS = 120;
@@ -15,10 +23,22 @@ export const STATS_DEBOUNCE_MS = 150;
 export async function reload_rows(p: Popup): Promise<void> {
 	const s = p.s;
 	if (reload_blocked(s, now())) return;
+	// Rows still as an answer made them are not read again while the store
+	// has not changed since: the open of an unchanged history parses nothing.
+	const held = s.listed?.rows === s.rows ? s.listed : null;
 	let rows: PopupRow[];
+	let listed: ListedRows | null = null;
 	let loaded = true;
 	try {
-		rows = to_popup_rows(await invoke('get_clips'), p.shared.relative_time);
+		const answer = read_clips_answer(await invoke('get_clips', { since: held?.revision ?? '' }));
+		if (answer.tuples === null && held !== null && answer.revision === held.revision) {
+			rows = with_fresh_times(held.rows, held.created, p.shared.relative_time);
+			listed = held;
+		} else {
+			const created: string[] = [];
+			rows = to_popup_rows(answer.tuples, p.shared.relative_time, created);
+			if (answer.revision !== null) listed = { revision: answer.revision, rows, created };
+		}
 	} catch (error) {
 		console.error('Failed to load clips:', error);
 		rows = [];
@@ -31,6 +51,7 @@ export async function reload_rows(p: Popup): Promise<void> {
 		s.rows = rows;
 		s.selectedIndex = follow_selection(p.list.visible, selected);
 	}
+	s.listed = listed && { ...listed, rows: s.rows };
 	if (!loaded) return;
 	const ids = new Set(rows.map((r) => r.id));
 	p.shared.prune_clip_contents(ids);

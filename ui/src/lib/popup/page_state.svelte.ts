@@ -6,7 +6,7 @@ import { empty_category_data, type CategoryData } from './categories';
 import { new_open_gate } from './open_gate';
 import { PAGE_SIZE } from './paging';
 import type { ActionMemory } from './row_action_rules';
-import type { PopupRow } from './rows';
+import type { ListedRows, PopupRow } from './rows';
 import type { IdMap } from './store';
 
 
@@ -30,6 +30,8 @@ export class PopupState {
 
 	// The list.
 	rows = $state.raw<PopupRow[]>([]);
+	/** The last answer's rows and the store revision they were read at. */
+	listed: ListedRows | null = null;
 	searchText = $state('');
 	filter = $state('all');
 	selectedIndex = $state(0);

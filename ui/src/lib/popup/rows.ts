@@ -13,16 +13,40 @@ export interface PopupRow {
 	expiresAt: number | null;
 }
 
-/** Turns the answer's tuples into rows; malformed entries are left out. */
-export function to_popup_rows(answer: unknown, time_of: (created_at: string) => string): PopupRow[] {
+/** The rows one `get_clips` answer made, with the store's revision it was
+ * read at and each row's creation time. */
+export interface ListedRows {
+	revision: string;
+	rows: PopupRow[];
+	created: string[];
+}
+
+/** A `get_clips` answer: the list (null when the store is unchanged since the
+ * revision asked about) and the revision, when the answer carries one. */
+export function read_clips_answer(answer: unknown): { tuples: unknown; revision: string | null } {
+	if (Array.isArray(answer) || typeof answer !== 'object' || answer === null)
+		return { tuples: answer, revision: null };
+	const { clips, revision } = answer as Record<string, unknown>;
+	return { tuples: clips, revision: typeof revision === 'string' && revision !== '' ? revision : null };
+}
+
+/** Turns the answer's tuples into rows; malformed entries are left out.
+ * `created` receives each row's creation time as the store wrote it. */
+export function to_popup_rows(
+	answer: unknown,
+	time_of: (created_at: string) => string,
+	created: string[] = []
+): PopupRow[] {
 	if (!Array.isArray(answer)) return [];
 	const rows: PopupRow[] = [];
 	for (const t of answer) {
 		if (!Array.isArray(t) || typeof t[0] !== 'string' || !Number.isSafeInteger(t[3])) continue;
+		const at = typeof t[2] === 'string' ? t[2] : '';
+		created.push(at);
 		rows.push({
 			text: t[0],
 			category: typeof t[1] === 'string' ? t[1] : 'text',
-			time: time_of(typeof t[2] === 'string' ? t[2] : ''),
+			time: time_of(at),
 			id: t[3],
 			pinned: t[4] === 1,
 			saved: t[5] === 1,
@@ -30,6 +54,23 @@ export function to_popup_rows(answer: unknown, time_of: (created_at: string) => 
 		});
 	}
 	return rows;
+}
+
+/** `rows` with their time texts made again from `created`; the same array
+ * when no text changed, else a copy in which only the changed rows are new. */
+export function with_fresh_times(
+	rows: PopupRow[],
+	created: readonly string[],
+	time_of: (created_at: string) => string
+): PopupRow[] {
+	let out: PopupRow[] | null = null;
+	for (let i = 0; i < rows.length; i++) {
+		const time = time_of(created[i] ?? '');
+		if (time === rows[i].time) continue;
+		out ??= rows.slice();
+		out[i] = { ...rows[i], time };
+	}
+	return out ?? rows;
 }
 
 export function same_rows(a: readonly PopupRow[], b: readonly PopupRow[]): boolean {
