@@ -4,7 +4,10 @@
 // countdowns. Figures are measured inside the page (MutationObserver and
 // requestAnimationFrame) over 20 rounds; medians and p95 are printed.
 //
-//   CORVANE_BIN=build/src/corvane node bench/popup/popup.mjs
+//   CORVANE_BIN=build/src/corvane node bench/popup/popup.mjs [memory]
+//
+// With "memory" only the memory figures are taken (PSS swings with when the
+// engine collects, so they are worth taking several times).
 //
 // CORVANE_BENCH_COMPOSITOR=1 runs a compositing manager (xcompmgr) on the
 // bench's desktop, as most desktops have. Where GL runs on a GPU the program
@@ -15,6 +18,7 @@ import fs from 'node:fs';
 import { descendants, invoke, startProgram } from '../../tests/e2e/harness.js';
 
 const ROUNDS = 20;
+const memoryOnly = process.argv[2] === 'memory';
 const p = await startProgram();
 const env = p.env;
 const handles = p.handles;
@@ -164,29 +168,31 @@ try {
   await invoke(p.session, 'plugin:window|hide', {});
   console.log(`load: ${fs.readFileSync('/proc/loadavg', 'utf8').trim()} (${(await import('node:os')).cpus().length} cores), compositing manager: ${process.env.CORVANE_BENCH_COMPOSITOR === '1' ? 'yes' : 'no'}`);
   seed(2000);
-  const opens = [];
-  for (let i = 0; i < ROUNDS; i++) {
-    opens.push(await timedOpen(60));
-    await close();
-  }
-  line('popup-open to 60 rows painted (ms)', opens, 'median <= 80, p95 <= 150');
-  console.log(`  rows built of the 60 placed: ${await page('return document.querySelectorAll(".list .clip-row").length')}`);
+  if (!memoryOnly) {
+    const opens = [];
+    for (let i = 0; i < ROUNDS; i++) {
+      opens.push(await timedOpen(60));
+      await close();
+    }
+    line('popup-open to 60 rows painted (ms)', opens, 'median <= 80, p95 <= 150');
+    console.log(`  rows built of the 60 placed: ${await page('return document.querySelectorAll(".list .clip-row").length')}`);
 
-  await timedOpen(60);
-  const words = ['l', 'lo', 'lor', 'clip 1', 'clip 19', 'ipsum', 'amet', 'zz', 'dolor s', 'big', 'image', 'x', 'clip 2', 'sit', 'or', 'e', 'clip 3', 'lorem', 'm', ''];
-  line('keystroke to filtered list painted (ms)', await keystrokes(words), 'median <= 16, p95 <= 33');
-  await close();
-
-  const copies = [];
-  const hides = [];
-  for (let i = 0; i < ROUNDS; i++) {
     await timedOpen(60);
-    const [copied, hidden] = await enterToClipboard();
-    copies.push(copied);
-    hides.push(hidden);
+    const words = ['l', 'lo', 'lor', 'clip 1', 'clip 19', 'ipsum', 'amet', 'zz', 'dolor s', 'big', 'image', 'x', 'clip 2', 'sit', 'or', 'e', 'clip 3', 'lorem', 'm', ''];
+    line('keystroke to filtered list painted (ms)', await keystrokes(words), 'median <= 16, p95 <= 33');
+    await close();
+
+    const copies = [];
+    const hides = [];
+    for (let i = 0; i < ROUNDS; i++) {
+      await timedOpen(60);
+      const [copied, hidden] = await enterToClipboard();
+      copies.push(copied);
+      hides.push(hidden);
+    }
+    line('Enter to copy answered (ms)', copies, '<= 50');
+    line('Enter to window hidden (ms)', hides, '<= 400');
   }
-  line('Enter to copy answered (ms)', copies, '<= 50');
-  line('Enter to window hidden (ms)', hides, '<= 400');
 
   // Memory: 10,000 stored, every listed row drawn and scrolled through.
   seed(8000 - 40, 0, 0);
@@ -214,43 +220,45 @@ try {
   console.log(`web process PSS (MB): idle ${idle.toFixed(1)}, all 2,000 rows ${full.toFixed(1)} (+${(full - idle).toFixed(1)}, target <= 40), after close and reopen ${reopened.toFixed(1)} (+${(reopened - idle).toFixed(1)}, target <= 8)`);
   console.log(`  of it anonymous (MB): idle ${idleAnon.toFixed(1)}, all rows +${(fullAnon - idleAnon).toFixed(1)}, after close and reopen +${(reopenedAnon - idleAnon).toFixed(1)}`);
 
-  // 50 running countdowns for 60 s, beside the same popup with no timers:
-  // a shown popup redraws for its search field's blinking caret alone.
-  const cpuOver = async (ms) => {
-    const a = cpuTicks();
-    const t = Date.now();
-    await new Promise((r) => setTimeout(r, ms));
-    return ((cpuTicks() - a) / 100 / ((Date.now() - t) / 1000)) * 100;
-  };
-  sql('DELETE FROM clips;');
-  seed(60, 0, 0, 0);
-  await timedOpen(55);
-  await new Promise((r) => setTimeout(r, 3000));
-  const atRest = await cpuOver(20000);
-  await close();
-  sql('DELETE FROM clips;');
-  seed(10, 0, 0, 50);
-  await timedOpen(55);
-  // The open shows the rows of the last load at once; the timed ones follow
-  // with this open's load.
-  // The list keeps its offset from the stage before: back to the top.
-  await page('document.querySelector(".list").scrollTop = 0');
-  const countdowns = () => page('return document.querySelectorAll(".list .countdown").length');
-  await until('countdowns built', async () => (await countdowns()) > 0 && (await countdowns()) === (await page('return document.querySelectorAll(".list .clip-row").length'))).catch(async (e) => {
-    console.log('DEBUG', await page(`return JSON.stringify([...document.querySelectorAll('.list .clip-row')].map((r) => r.dataset.id + ':' + !!r.querySelector('.countdown')))`));
-    throw e;
-  });
-  const running = await countdowns();
-  // CPU first, with nothing else asking for frames; then the frames, whose
-  // counting loop asks for every frame.
-  const cpu = await cpuOver(60000);
-  await page(`window.__frames = { last: performance.now(), worst: 0, n: 0 };
-              const tick = (t) => { const f = window.__frames; f.worst = Math.max(f.worst, t - f.last); f.last = t; f.n++; requestAnimationFrame(tick); };
-              requestAnimationFrame(tick);`);
-  await new Promise((r) => setTimeout(r, 30000));
-  const frames = await page('return window.__frames');
-  console.log(`50 countdowns (${running} built): web process CPU over 60 s ${cpu.toFixed(1)}% of a core (target <= 3); the shown popup without timers ${atRest.toFixed(1)}%, so the countdowns ${(cpu - atRest).toFixed(1)}%; then 30 s of frames: worst ${frames.worst.toFixed(1)} ms over ${frames.n} (target <= 50)`);
-  await close();
+  if (!memoryOnly) {
+    // 50 running countdowns for 60 s, beside the same popup with no timers:
+    // a shown popup redraws for its search field's blinking caret alone.
+    const cpuOver = async (ms) => {
+      const a = cpuTicks();
+      const t = Date.now();
+      await new Promise((r) => setTimeout(r, ms));
+      return ((cpuTicks() - a) / 100 / ((Date.now() - t) / 1000)) * 100;
+    };
+    sql('DELETE FROM clips;');
+    seed(60, 0, 0, 0);
+    await timedOpen(55);
+    await new Promise((r) => setTimeout(r, 3000));
+    const atRest = await cpuOver(20000);
+    await close();
+    sql('DELETE FROM clips;');
+    seed(10, 0, 0, 50);
+    await timedOpen(55);
+    // The open shows the rows of the last load at once; the timed ones follow
+    // with this open's load.
+    // The list keeps its offset from the stage before: back to the top.
+    await page('document.querySelector(".list").scrollTop = 0');
+    const countdowns = () => page('return document.querySelectorAll(".list .countdown").length');
+    await until('countdowns built', async () => (await countdowns()) > 0 && (await countdowns()) === (await page('return document.querySelectorAll(".list .clip-row").length'))).catch(async (e) => {
+      console.log('DEBUG', await page(`return JSON.stringify([...document.querySelectorAll('.list .clip-row')].map((r) => r.dataset.id + ':' + !!r.querySelector('.countdown')))`));
+      throw e;
+    });
+    const running = await countdowns();
+    // CPU first, with nothing else asking for frames; then the frames, whose
+    // counting loop asks for every frame.
+    const cpu = await cpuOver(60000);
+    await page(`window.__frames = { last: performance.now(), worst: 0, n: 0 };
+                const tick = (t) => { const f = window.__frames; f.worst = Math.max(f.worst, t - f.last); f.last = t; f.n++; requestAnimationFrame(tick); };
+                requestAnimationFrame(tick);`);
+    await new Promise((r) => setTimeout(r, 30000));
+    const frames = await page('return window.__frames');
+    console.log(`50 countdowns (${running} built): web process CPU over 60 s ${cpu.toFixed(1)}% of a core (target <= 3); the shown popup without timers ${atRest.toFixed(1)}%, so the countdowns ${(cpu - atRest).toFixed(1)}%; then 30 s of frames: worst ${frames.worst.toFixed(1)} ms over ${frames.n} (target <= 50)`);
+    await close();
+  }
 } finally {
   await p.close();
 }
