@@ -163,28 +163,52 @@ try {
   line('control-open to painted state (ms)', stats(open), 'median <= 40, p95 <= 80');
   line('fit_control_height per open', { min: Math.min(...fits), max: Math.max(...fits) }, '<= 1');
 
-  // 200 opens, each waited for; the web process's PSS before, after and after 200 more.
+  // 200 opens, each waited for; the web process's PSS before, after and after
+  // 200 more. The page runs them itself, 20 to a script: every WebDriver
+  // script leaves some 20 KB of garbage in the page's heap (a WebDriver hide,
+  // visibility polls and the timed open were about 90 KB an open, as much as
+  // the open itself), and garbage counts until the engine collects. The same
+  // loop without the open then gives the loop's own share.
   const pid = webPid();
-  const openOnce = async () => {
-    await invoke(p.session, 'plugin:window|hide', { label: 'control' });
-    await hidden('control');
-    const ms = await pageAsync(timed(
-      "post('plugin:event|emit', { event: 'control-open', payload: null });",
-      "return window.__bench.answered.includes('get_available_update');", false));
-    if (ms < 0) throw new Error('an open did not finish');
+  const OPENS = `
+    const done = arguments[arguments.length - 1];
+    const [count, open] = arguments;
+    const post = (cmd, a = {}) => window.webkit.messageHandlers.corvane.postMessage({ cmd, args: a });
+    const pause = () => new Promise((r) => setTimeout(r, 20));
+    (async () => {
+      for (let i = 0; i < count; i++) {
+        await post('plugin:window|hide', { label: 'control' });
+        while ((await post('plugin:window|is_visible', { label: 'control' })) !== false) await pause();
+        const ms = await window.__bench.time(
+          () => (open ? post('plugin:event|emit', { event: 'control-open', payload: null }) : post('get_universal_paste')),
+          () => window.__bench.answered.includes(open ? 'get_available_update' : 'get_universal_paste'), false);
+        if (ms < 0) return done(false);
+      }
+      done(true);
+    })();`;
+  const opens = async (n, open = true) => {
+    for (let i = 0; i < n; i += 20) if (!(await pageAsync(OPENS, Math.min(20, n - i), open))) throw new Error('an open did not finish');
   };
   // PSS includes a share of library pages that moves with other processes
   // mapping the same libraries; the anonymous memory is the process's own.
-  const pss = [pssKiB(pid)];
-  const anon = [rollupKiB(pid, 'Anonymous')];
-  for (let round = 0; round < 2; round++) {
-    for (let i = 0; i < 200; i++) await openOnce();
+  const pss = [];
+  const anon = [];
+  const sample = async () => {
     await p.sleep(1000);
     pss.push(pssKiB(pid));
     anon.push(rollupKiB(pid, 'Anonymous'));
+  };
+  await opens(20);
+  await sample();
+  for (let round = 0; round < 2; round++) {
+    await opens(200);
+    await sample();
   }
-  line('web process PSS growth, 200 opens (KiB)', { first: pss[1] - pss[0], second: pss[2] - pss[1], pss }, 'first <= 5120');
-  line('  of it anonymous (KiB)', { first: anon[1] - anon[0], second: anon[2] - anon[1], anon }, '(the process\'s own)');
+  await opens(200, false);
+  await sample();
+  const growth = (xs) => ({ first: xs[1] - xs[0], second: xs[2] - xs[1], withoutOpens: xs[3] - xs[2], at: xs });
+  line('web process PSS growth, 200 opens (KiB)', growth(pss), 'first <= 5120');
+  line('  of it anonymous (KiB)', growth(anon), '(the process\'s own)');
   await invoke(p.session, 'plugin:window|hide', { label: 'control' });
 
   // show_settings_window (the window hidden before each) to the page refreshed,
@@ -242,6 +266,24 @@ try {
         done();
       })();`);
     await settled();
+    // The same frame loop for 2 s with the picker open and no drag: the
+    // floor a drag's frames are measured against on this machine.
+    const still = await pageAsync(`
+      const done = arguments[arguments.length - 1];
+      const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+      (async () => {
+        const times = [];
+        const begin = performance.now();
+        let last = begin;
+        while (last - begin < 2000) {
+          await frame();
+          const now = performance.now();
+          times.push(now - last);
+          last = now;
+        }
+        done(times);
+      })();`);
+    line(`picker open, no drag, frame, ${which} (ms)`, stats(still), '(the floor)');
     const drag = await pageAsync(`
       const done = arguments[arguments.length - 1];
       const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
