@@ -18,6 +18,9 @@ import { encodePng, storeFile, waitFor, waitForSetup } from '../../tests/e2e/cap
 const runs = Number(process.argv[2] ?? 10);
 // Search texts typed per run (a prefix series, a number, a miss).
 const queryCount = Number(process.env.BENCH_QUERIES ?? 8);
+// BENCH_ONLY=navigation,keystrokes runs only those parts (cold start is always taken).
+const only = process.env.BENCH_ONLY ? new Set(process.env.BENCH_ONLY.split(',')) : null;
+const part = (name) => !only || only.has(name);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const progress = (what) =>
   process.stderr.write(`${new Date().toISOString().slice(11, 19)} load ${(os.loadavg()[0]).toFixed(1)} ${what}\n`);
@@ -145,104 +148,119 @@ try {
   out.cold_start_ms = main && Number.isFinite(paintedEpoch) ? Math.round((paintedEpoch - startSeconds(main.pid)) * 1000) : null;
   progress(`cold_start_ms ${JSON.stringify(out.cold_start_ms)}`);
 
-  progress('navigation');
   // Navigation to 48 painted cards with 2,000 clips stored.
   seedTexts(file, 2000);
-  const nav = [];
-  const stages = {};
-  for (let i = 0; i < runs; i++) {
-    await s.navigate().refresh();
-    const t = await s.executeAsyncScript(afterCondition(CARDS_48));
-    if (t > 0) nav.push(t);
-    // Where the time went: the page's own timeline, ms after navigation start
-    // (a first load shows the list's first rows, then asks for the whole list).
-    const marks = await s.executeScript(`const n = performance.getEntriesByType('navigation')[0] || {};
-      const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
-      return { response_end: n.responseEnd ?? null, dom_interactive: n.domInteractive ?? null,
-        dom_content_loaded: n.domContentLoadedEventEnd ?? null, head_requested: at('head-requested'),
-        head_answered: at('head-answered'), head_applied: at('head-applied'), clips_requested: at('clips-requested'),
-        clips_answered: at('clips-answered'), clips_applied: at('clips-applied'),
-        board_drawn: at('board-drawn') };`);
-    for (const [k, v] of Object.entries({ ...marks, painted: t })) if (v !== null) (stages[k] ??= []).push(v);
-  }
-  out.navigation_48_cards_ms = stats(nav);
-  out.navigation_stages_median_ms = Object.fromEntries(Object.entries(stages).map(([k, v]) => [k, stats(v).median]));
-  progress(`navigation_48_cards_ms ${JSON.stringify(out.navigation_48_cards_ms)} stages ${JSON.stringify(out.navigation_stages_median_ms)}`);
-
-  progress('keystrokes');
-  // Keystroke to filtered board over the same 2,000 clips.
-  const keys = [];
-  const queries = ['l', 'lo', 'lor', 'lorem', 'clip 1', 'clip 19', 'dolor', 'zzz'].slice(0, queryCount);
-  for (let i = 0; i < runs; i++) {
-    for (const q of queries) {
-      const t = await s.executeAsyncScript(
-        `const done = arguments[arguments.length - 1];
-         const input = document.querySelector('input[placeholder="Search clips"]');
-         const before = document.querySelector('.card-board');
-         const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-         (async () => {
-           input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true }));
-           await frame(); await frame();
-           const start = performance.now();
-           input.value = arguments[0]; input.dispatchEvent(new Event('input', { bubbles: true }));
-           await frame(); await frame();
-           done(performance.now() - start);
-         })();`,
-        q,
-      );
-      keys.push(t);
+  if (part('navigation')) {
+    progress('navigation');
+    const nav = [];
+    const stages = {};
+    for (let i = 0; i < runs; i++) {
+      await s.navigate().refresh();
+      const t = await s.executeAsyncScript(afterCondition(CARDS_48));
+      if (t > 0) nav.push(t);
+      // Where the time went: the page's own timeline, ms after navigation start
+      // (a first load shows the list's first rows, then asks for the whole list).
+      const marks = await s.executeScript(`const n = performance.getEntriesByType('navigation')[0] || {};
+        const at = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
+        return { response_end: n.responseEnd ?? null, dom_interactive: n.domInteractive ?? null,
+          dom_content_loaded: n.domContentLoadedEventEnd ?? null, head_requested: at('head-requested'),
+          head_answered: at('head-answered'), head_applied: at('head-applied'), clips_requested: at('clips-requested'),
+          clips_answered: at('clips-answered'), clips_applied: at('clips-applied'),
+          board_drawn: at('board-drawn') };`);
+      for (const [k, v] of Object.entries({ ...marks, painted: t })) if (v !== null) (stages[k] ??= []).push(v);
+      // The page asks for the whole list once its first cards show; the next
+      // run starts once that has landed. Refreshed earlier, the next page's
+      // first rows would wait behind the program's answer to this one.
+      await s.executeAsyncScript(afterCondition(`performance.getEntriesByName('clips-applied').length > 0`));
     }
+    out.navigation_48_cards_ms = stats(nav);
+    out.navigation_stages_median_ms = Object.fromEntries(Object.entries(stages).map(([k, v]) => [k, stats(v).median]));
+    progress(`navigation_48_cards_ms ${JSON.stringify(out.navigation_48_cards_ms)} stages ${JSON.stringify(out.navigation_stages_median_ms)}`);
+  } else {
+    await s.navigate().refresh();
+    await s.executeAsyncScript(afterCondition(`performance.getEntriesByName('clips-applied').length > 0`));
   }
-  out.keystroke_filter_ms = stats(keys);
-  progress(`keystroke_filter_ms ${JSON.stringify(out.keystroke_filter_ms)}`);
-  await s.executeScript(`const i = document.querySelector('input[placeholder="Search clips"]'); i.value = ''; i.dispatchEvent(new Event('input', { bubbles: true }));`);
 
-  progress('memory');
-  // Showing and scrolling 2,000 cards takes minutes on a busy machine.
-  await s.manage().setTimeouts({ script: 600000, pageLoad: 30000 });
-  // 10,000 stored, 2,000 listed (50 of them ~1 MB images), all shown, scrolled
-  // to the end and back: the web process's PSS.
-  seedTexts(file, 1950, 8000);
-  seedImages(file, 50);
-  await s.navigate().refresh();
-  await s.executeAsyncScript(afterCondition(CARDS_48));
-  const images_before = await s.executeScript('return document.querySelectorAll(".card-board img").length');
-  for (;;) {
-    const more = await s.findElements({ css: '.load-more-clips' });
-    if (more.length === 0) break;
-    await s.executeScript('arguments[0].click()', more[0]);
-    await sleep(30);
+  if (part('keystrokes')) {
+    progress('keystrokes');
+    // Keystroke to filtered board over the same 2,000 clips.
+    const keys = [];
+    const queries = ['l', 'lo', 'lor', 'lorem', 'clip 1', 'clip 19', 'dolor', 'zzz'].slice(0, queryCount);
+    for (let i = 0; i < runs; i++) {
+      for (const q of queries) {
+        const t = await s.executeAsyncScript(
+          `const done = arguments[arguments.length - 1];
+           const input = document.querySelector('input[placeholder="Search clips"]');
+           const before = document.querySelector('.card-board');
+           const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+           (async () => {
+             input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true }));
+             await frame(); await frame();
+             const start = performance.now();
+             input.value = arguments[0]; input.dispatchEvent(new Event('input', { bubbles: true }));
+             await frame(); await frame();
+             done(performance.now() - start);
+           })();`,
+          q,
+        );
+        keys.push(t);
+      }
+    }
+    out.keystroke_filter_ms = stats(keys);
+    progress(`keystroke_filter_ms ${JSON.stringify(out.keystroke_filter_ms)}`);
+    await s.executeScript(`const i = document.querySelector('input[placeholder="Search clips"]'); i.value = ''; i.dispatchEvent(new Event('input', { bubbles: true }));`);
   }
-  await s.executeAsyncScript(afterCondition(cardsPlaced(2000)));
-  await s.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     const b = document.querySelector('.card-board');
-     const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-     (async () => {
-       for (let y = 0; y <= b.scrollHeight; y += b.clientHeight) { b.scrollTop = y; await frame(); await frame(); }
-       for (let y = b.scrollHeight; y >= 0; y -= b.clientHeight) { b.scrollTop = y; await frame(); }
-       done();
-     })();`,
-  );
-  await sleep(3000);
-  out.pss_2000_cards_mb = web ? Math.round(pssKiB(web.pid) / 1024) : null;
-  progress(`pss_2000_cards_mb ${JSON.stringify(out.pss_2000_cards_mb)}`);
-  out.images_loaded_at_top = images_before;
 
-  progress('islands');
-  // Ten running islands, 30 s: CPU of the web and main processes.
-  seedTexts(file, 10);
-  sqlite(file, `UPDATE clips SET expires_at = strftime('%s', 'now') + 3600;`);
-  await s.navigate().refresh();
-  await s.executeAsyncScript(afterCondition(`document.querySelectorAll('.timer-island').length >= 10`));
-  await sleep(2000);
-  const procs = [web, main].filter(Boolean);
-  const t0 = procs.map((p) => cpuTicks(p.pid));
-  const w0 = Date.now();
-  await sleep(30000);
-  const used = procs.reduce((sum, p, i) => sum + cpuTicks(p.pid) - t0[i], 0) / 100;
-  out.islands_cpu_percent_of_core = +((used / ((Date.now() - w0) / 1000)) * 100).toFixed(2);
-  progress(`islands_cpu_percent_of_core ${JSON.stringify(out.islands_cpu_percent_of_core)}`);
+  if (part('memory')) {
+    progress('memory');
+    // Showing and scrolling 2,000 cards takes minutes on a busy machine.
+    await s.manage().setTimeouts({ script: 600000, pageLoad: 30000 });
+    // 10,000 stored, 2,000 listed (50 of them ~1 MB images), all shown, scrolled
+    // to the end and back: the web process's PSS.
+    seedTexts(file, 1950, 8000);
+    seedImages(file, 50);
+    await s.navigate().refresh();
+    await s.executeAsyncScript(afterCondition(CARDS_48));
+    const images_before = await s.executeScript('return document.querySelectorAll(".card-board img").length');
+    for (;;) {
+      const more = await s.findElements({ css: '.load-more-clips' });
+      if (more.length === 0) break;
+      await s.executeScript('arguments[0].click()', more[0]);
+      await sleep(30);
+    }
+    await s.executeAsyncScript(afterCondition(cardsPlaced(2000)));
+    await s.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const b = document.querySelector('.card-board');
+       const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+       (async () => {
+         for (let y = 0; y <= b.scrollHeight; y += b.clientHeight) { b.scrollTop = y; await frame(); await frame(); }
+         for (let y = b.scrollHeight; y >= 0; y -= b.clientHeight) { b.scrollTop = y; await frame(); }
+         done();
+       })();`,
+    );
+    await sleep(3000);
+    out.pss_2000_cards_mb = web ? Math.round(pssKiB(web.pid) / 1024) : null;
+    progress(`pss_2000_cards_mb ${JSON.stringify(out.pss_2000_cards_mb)}`);
+    out.images_loaded_at_top = images_before;
+  }
+
+  if (part('islands')) {
+    progress('islands');
+    // Ten running islands, 30 s: CPU of the web and main processes.
+    seedTexts(file, 10);
+    sqlite(file, `UPDATE clips SET expires_at = strftime('%s', 'now') + 3600;`);
+    await s.navigate().refresh();
+    await s.executeAsyncScript(afterCondition(`document.querySelectorAll('.timer-island').length >= 10`));
+    await sleep(2000);
+    const procs = [web, main].filter(Boolean);
+    const t0 = procs.map((p) => cpuTicks(p.pid));
+    const w0 = Date.now();
+    await sleep(30000);
+    const used = procs.reduce((sum, p, i) => sum + cpuTicks(p.pid) - t0[i], 0) / 100;
+    out.islands_cpu_percent_of_core = +((used / ((Date.now() - w0) / 1000)) * 100).toFixed(2);
+    progress(`islands_cpu_percent_of_core ${JSON.stringify(out.islands_cpu_percent_of_core)}`);
+  }
 
   console.log(JSON.stringify(out, null, 2));
 } finally {
