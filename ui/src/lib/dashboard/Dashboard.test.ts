@@ -80,6 +80,28 @@ describe('the dashboard', () => {
 		expect((screen.getByRole('button', { name: 'Clear clipboard history' }) as HTMLButtonElement).disabled).toBe(false);
 	});
 
+	it.each([
+		['an empty list', () => Promise.resolve([])],
+		['a refusal', () => Promise.reject(new Error('store locked'))]
+	])('shows the empty state only once the first load has landed: %s', async (_, answer) => {
+		let land = () => {};
+		const landed = new Promise<void>((resolve) => (land = resolve));
+		bridge.answer('get_clips', () => landed.then(answer));
+		render(Dashboard, { theme: create_theme('dashboard') });
+		await vi.waitFor(() => expect(bridge.callsOf('get_clips').length).toBeGreaterThan(0));
+		await settle();
+		expect(screen.queryByText('No clips here yet')).toBeNull();
+		land();
+		await vi.waitFor(() => expect(screen.getByText('No clips here yet')).toBeTruthy());
+	});
+
+	it('sweeps the light across the shell when the space changes, not at start', async () => {
+		await show([row(2, 'https://example.com', { category: 'link' }), row(1, 'hello world')]);
+		expect(document.querySelector('.shell-sweep')).toBeNull();
+		await fireEvent.click(within(screen.getByRole('navigation', { name: 'Filter clips' })).getByText('Links'));
+		expect(document.querySelector('.shell-sweep')).not.toBeNull();
+	});
+
 	it('runs the 1000 ms sweep only while some clip counts down', async () => {
 		const every = vi.spyOn(window, 'setInterval');
 		const sweeps = () => every.mock.calls.filter(([, ms]) => ms === 1000).length;

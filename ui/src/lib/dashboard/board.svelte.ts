@@ -40,6 +40,8 @@ export function create_board() {
 	let clips = $state.raw<BoardClip[]>([]);
 	// The board shows the list's first rows while the whole list is on its way.
 	let partial = $state(false);
+	// Until the first load has answered the board is neither cards nor empty.
+	let answered = $state(false);
 	let selected = $state('all');
 	let search = $state('');
 	let visible = $state(PAGE_SIZE);
@@ -66,9 +68,14 @@ export function create_board() {
 		get_clips: async () => {
 			// Marks for the page's own timeline (read by the benchmark).
 			performance.mark('clips-requested');
-			const rows = await invoke<ClipRow[]>('get_clips');
-			performance.mark('clips-answered');
-			return rows;
+			try {
+				const rows = await invoke<ClipRow[]>('get_clips');
+				performance.mark('clips-answered');
+				return rows;
+			} catch (error) {
+				answered = true;
+				throw error;
+			}
 		},
 		apply: apply_rows,
 		get_head: async () => {
@@ -94,6 +101,7 @@ export function create_board() {
 		if (kept_titles) titles = kept_titles;
 		if (kept_stickers) stickers = kept_stickers;
 		if (!still_latest()) return;
+		answered = true;
 		partial = false;
 		if (!same_clip_list(clips, next)) clips = next;
 		performance.mark('clips-applied');
@@ -109,6 +117,7 @@ export function create_board() {
 		const head = rows.map((row) => to_board_clip(row, relative_time));
 		if (!head_decides_page(head, order, HEAD_ROWS)) return;
 		partial = true;
+		answered = true;
 		clips = head;
 		performance.mark('head-applied');
 		// The whole list's answer keeps the program busy for a while: it is
@@ -294,6 +303,10 @@ export function create_board() {
 		},
 		get left() {
 			return partial ? 0 : Math.max(0, sorted.length - visible);
+		},
+		/** False until the first clip list (or its first rows) has landed, or failed. */
+		get answered() {
+			return answered;
 		},
 		/** True while the board shows only the list's first rows. */
 		get partial() {
