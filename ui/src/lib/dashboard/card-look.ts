@@ -18,8 +18,21 @@ export function card_size_class(category: string, text: string): CardSize {
 	return 'card-mini';
 }
 
+/** Each size's card in CSS pixels. */
+export const CARD_BOXES: Readonly<Record<CardSize, { readonly width: number; readonly height: number }>> = {
+	'card-mini': { width: 178, height: 132 },
+	'card-small': { width: 214, height: 176 },
+	'card-medium': { width: 248, height: 226 },
+	'card-tall': { width: 286, height: 296 }
+};
+
 /** Card heights in CSS pixels by size. */
-export const CARD_HEIGHTS = { mini: 132, small: 176, medium: 226, tall: 296 } as const;
+export const CARD_HEIGHTS = {
+	mini: CARD_BOXES['card-mini'].height,
+	small: CARD_BOXES['card-small'].height,
+	medium: CARD_BOXES['card-medium'].height,
+	tall: CARD_BOXES['card-tall'].height
+} as const;
 
 export function size_name(size: CardSize): 'mini' | 'small' | 'medium' | 'tall' {
 	return size.slice(5) as 'mini' | 'small' | 'medium' | 'tall';

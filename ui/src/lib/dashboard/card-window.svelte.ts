@@ -3,11 +3,25 @@
 // a long board lays out cheaply and holds no text or pictures it does not
 // show. A built card is let go only once it is well past the near band, so
 // scrolling back and forth does not build the same cards again and again.
+//
+// Every slot's size follows from its card's size class, so where the slots
+// stand is worked out here rather than read from the layout: only the
+// board's size (on a resize) and its scroll position (on a scroll) are read.
+// A search thus decides its built cards before it draws, in one layout.
+
+import { CARD_BOXES, type CardSize } from './card-look';
 
 /** Cards this far above or below the visible board are built. */
 export const BUILD_MARGIN_PX = 600;
 /** Built cards farther off than this are let go. */
 export const RELEASE_MARGIN_PX = 1500;
+
+/** The board's inner margins and the gaps between its slots (px). */
+export const BOARD_PADDING = { top: 16, sides: 14, bottom: 24 } as const;
+export const BOARD_GAP = { row: 16, column: 4 } as const;
+/** A slot holds its card with 6 px on both sides and 28 px above it for the card's clip. */
+export const SLOT_SIDE = 6;
+export const SLOT_ABOVE = 28;
 
 /** Slots `first` to `last` of the board's order; empty when `last < first`. */
 export interface Band {
@@ -15,9 +29,49 @@ export interface Band {
 	last: number;
 }
 
-interface Span {
+export interface Span {
 	top: number;
 	bottom: number;
+}
+
+/** The board's visible part: its scroll offset and its inner size (without a scroll bar). */
+export interface BoardView {
+	scroll_top: number;
+	/** Width inside the side margins; 0 while the board has not been measured. */
+	content_width: number;
+	height: number;
+}
+
+/**
+ * Where each slot of a wrapping row of slots stands, from the board's top:
+ * a slot goes on the row while it fits beside the ones before it, and each
+ * row is as tall as its tallest slot (they all stretch to it).
+ */
+export function slot_spans(sizes: readonly CardSize[], content_width: number): Span[] {
+	const spans: Span[] = new Array(sizes.length);
+	let row_top = BOARD_PADDING.top;
+	let row_height = 0;
+	let row_start = 0;
+	let x = 0;
+	const close_row = (end: number) => {
+		for (let i = row_start; i < end; i++) spans[i] = { top: row_top, bottom: row_top + row_height };
+	};
+	for (let i = 0; i < sizes.length; i++) {
+		const box = CARD_BOXES[sizes[i]];
+		const width = box.width + 2 * SLOT_SIDE;
+		const height = box.height + SLOT_ABOVE;
+		if (i > row_start && x + BOARD_GAP.column + width > content_width) {
+			close_row(i);
+			row_top += row_height + BOARD_GAP.row;
+			row_start = i;
+			row_height = 0;
+			x = 0;
+		}
+		x += (i > row_start ? BOARD_GAP.column : 0) + width;
+		row_height = Math.max(row_height, height);
+	}
+	close_row(sizes.length);
+	return spans;
 }
 
 /**
@@ -45,35 +99,30 @@ export function slots_near(count: number, span_of: (index: number) => Span, view
 	return { first, last: lo - 1 };
 }
 
-/** The board's built cards, measured from its slots (elements in board order, each with its `data-id`). */
+/** The board's built cards, decided from the shown cards' ids and sizes and the board's view. */
 export function create_card_window() {
 	// By clip id, not by place: a card that moves on the board (a new clip
 	// came in before it) stays built rather than being built again.
-	let built = $state.raw(new Set<number>());
+	let built = new Set<number>();
 
 	return {
-		/** Whether the card of clip `id` is built. */
-		built: (id: number) => built.has(id),
-		/** Measures the slots under `root` against its visible part; one layout at most. */
-		measure(root: HTMLElement, slots: ArrayLike<HTMLElement>): void {
-			const view = root.getBoundingClientRect();
-			const spans = new Map<number, Span>();
-			const span_of = (i: number) => {
-				let span = spans.get(i);
-				if (!span) {
-					const box = slots[i].getBoundingClientRect();
-					span = { top: box.top, bottom: box.bottom };
-					spans.set(i, span);
-				}
-				return span;
-			};
-			const id_of = (i: number) => Number(slots[i].dataset.id);
-			const build = slots_near(slots.length, span_of, view, BUILD_MARGIN_PX);
-			const release = slots_near(slots.length, span_of, view, RELEASE_MARGIN_PX);
+		/**
+		 * The cards to build now; the cards built before stay while within the
+		 * release band. An unmeasured board builds every card.
+		 */
+		decide(ids: readonly number[], sizes: readonly CardSize[], view: BoardView): ReadonlySet<number> {
+			// Not kept: once measured, the cards far off go at once.
+			if (view.content_width <= 0) return new Set(ids);
+			const spans = slot_spans(sizes, view.content_width);
+			const span_of = (i: number) => spans[i];
+			const seen = { top: view.scroll_top, bottom: view.scroll_top + view.height };
+			const build = slots_near(ids.length, span_of, seen, BUILD_MARGIN_PX);
+			const release = slots_near(ids.length, span_of, seen, RELEASE_MARGIN_PX);
 			const next = new Set<number>();
-			for (let i = build.first; i <= build.last; i++) next.add(id_of(i));
-			for (let i = release.first; i <= release.last; i++) if (built.has(id_of(i))) next.add(id_of(i));
+			for (let i = build.first; i <= build.last; i++) next.add(ids[i]);
+			for (let i = release.first; i <= release.last; i++) if (built.has(ids[i])) next.add(ids[i]);
 			if (next.size !== built.size || [...next].some((id) => !built.has(id))) built = next;
+			return built;
 		}
 	};
 }

@@ -3,7 +3,8 @@ import { cleanup, fireEvent, render, screen, within } from '@testing-library/sve
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import { create_theme } from '$lib/state';
 import type { ClipRow } from './board-clip';
-import { slots_near } from './card-window.svelte';
+import { slot_spans, slots_near } from './card-window.svelte';
+import type { CardSize } from './card-look';
 import Dashboard from './Dashboard.svelte';
 
 // Two slots a row, rows 100 px high.
@@ -22,10 +23,27 @@ describe('the near band', () => {
 	});
 });
 
+// Slot sizes with their margins: mini 190 x 160, small 226 x 204, medium 260 x 254, tall 298 x 324.
+describe('where the slots stand', () => {
+	const M: CardSize = 'card-mini';
+	const S: CardSize = 'card-small';
+	const T: CardSize = 'card-tall';
+	it.each<[string, CardSize[], number, [number, number][]]>([
+		['one row while the slots fit', [M, M, M], 578, [[16, 176], [16, 176], [16, 176]]],
+		['the next row when one more would not fit', [M, M, M], 577, [[16, 176], [16, 176], [192, 352]]],
+		['rows as tall as their tallest slot', [M, T, S, M], 492, [[16, 340], [16, 340], [356, 560], [356, 560]]],
+		['a slot wider than the board on a row of its own', [T, M], 100, [[16, 340], [356, 516]]],
+		['nothing', [], 800, []]
+	])('%s', (_, sizes, width, tops) => {
+		expect(slot_spans(sizes, width).map((span) => [span.top, span.bottom])).toEqual(tops);
+	});
+});
+
 describe('the board', () => {
 	let bridge: FakeBridge;
 	let rows: ClipRow[];
-	// Four slots a row, rows 300 px high, seen through a 600 px board.
+	// Mini cards two to a row (190 + 4 + 190 px inside 14 px margins), rows
+	// 176 px apart from 16 px down, seen through a 600 px board.
 	let scroll = 0;
 
 	beforeEach(() => {
@@ -38,15 +56,19 @@ describe('the board', () => {
 			answers: { get_clips: () => rows, get_clip_stats: () => [rows.length, 0], 'plugin:window|is_maximized': false }
 		});
 		scroll = 0;
+		const board_value = (value: number) =>
+			function (this: HTMLElement) {
+				return this.matches('.card-board') ? value : 0;
+			};
+		vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(board_value(412));
+		vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(board_value(600));
+		vi.spyOn(Element.prototype, 'scrollTop', 'get').mockImplementation(function (this: Element) {
+			return this.matches('.card-board') ? scroll : 0;
+		});
+		// Nothing may read where the slots are.
 		vi.spyOn(Element.prototype, 'getBoundingClientRect').mockImplementation(function (this: Element) {
-			let top = 0;
-			let height = 0;
-			if (this.matches('.card-board')) height = 600;
-			else if (this.matches('.card-wrapper')) {
-				top = Math.floor([...this.parentElement!.children].indexOf(this) / 4) * 300 - scroll;
-				height = 300;
-			}
-			return { top, bottom: top + height, left: 0, right: 100, width: 100, height, x: 0, y: top, toJSON: () => ({}) };
+			if (this.matches('.card-wrapper, .card-board')) throw new Error('the board read its layout');
+			return { top: 0, bottom: 0, left: 0, right: 0, width: 0, height: 0, x: 0, y: 0, toJSON: () => ({}) };
 		});
 	});
 
@@ -81,34 +103,34 @@ describe('the board', () => {
 
 	it('keeps a built card when a new clip pushes it on', async () => {
 		await show();
-		const card = screen.getByRole('button', { name: /clip 85$/ });
+		const card = screen.getByRole('button', { name: /clip 87$/ });
 		rows = [['clip 101', 'text', '2026-01-01 00:00:00', 101, 0, 0, null], ...rows];
 		bridge.dispatch('clips-changed');
 		await vi.waitFor(() => expect(built()[0]).toBe(101));
-		// now in the fifth row, beyond the build band but within the release band
-		expect(built()).toEqual(range(101, 85));
-		expect(screen.getByRole('button', { name: /clip 85$/ })).toBe(card);
+		// now in the eighth row, beyond the build band but within the release band
+		expect(built()).toEqual(range(101, 87));
+		expect(screen.getByRole('button', { name: /clip 87$/ })).toBe(card);
 	});
 
 	it('builds only the cards near the visible board, keeps the one in use and lets the others go', async () => {
 		await show();
-		// rows 0 to 3 (600 px above and below the visible 600 px), ids 100 to 85
-		expect(built()).toEqual(range(100, 85));
-		expect(document.querySelectorAll('.card-slot')).toHaveLength(32);
+		// rows 0 to 6 (600 px above and below the visible 600 px), ids 100 to 87
+		expect(built()).toEqual(range(100, 87));
+		expect(document.querySelectorAll('.card-slot')).toHaveLength(34);
 
 		await fireEvent.click(within(screen.getByRole('button', { name: /clip 100$/ })).getByRole('button', { name: 'More actions' }));
 		await scroll_to(3000);
-		// rows 8 to 11, and the card whose menu is open
-		expect(built()).toEqual([100, ...range(68, 53)]);
+		// rows 13 to 23, and the card whose menu is open
+		expect(built()).toEqual([100, ...range(74, 53)]);
 
-		// back up: rows 2 to 7 come in; rows 8 to 10 stay, being within 1,500 px
+		// back up: rows 3 to 13 come in; rows 14 to 18 stay, being within 1,500 px
 		await scroll_to(1200);
-		expect(built()).toEqual([100, ...range(92, 57)]);
+		expect(built()).toEqual([100, ...range(94, 63)]);
 
 		await fireEvent.click(screen.getByRole('button', { name: 'Show more (52 left)' }));
 		await settle();
 		expect(document.querySelectorAll('.card-board > .card-wrapper')).toHaveLength(96);
 		// the click outside every card closed the menu: its card goes too
-		expect(built()).toEqual(range(92, 57));
+		expect(built()).toEqual(range(94, 63));
 	});
 });
