@@ -183,31 +183,38 @@ try {
 
   if (part('keystrokes')) {
     progress('keystrokes');
-    // Keystroke to filtered board over the same 2,000 clips.
+    // Keystroke to filtered board over the same 2,000 clips. A key comes at
+    // any moment of a frame, so each is typed a random part of a frame after
+    // the board has settled: typed at the start of a frame, as the script
+    // would otherwise do, two frames take 33 ms however little the page does.
+    // The same typing of an unchanged search gives that floor.
     const keys = [];
+    const unchanged = [];
     const queries = ['l', 'lo', 'lor', 'lorem', 'clip 1', 'clip 19', 'dolor', 'zzz'].slice(0, queryCount);
+    const type = (q, cleared) =>
+      s.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         const input = document.querySelector('input[placeholder="Search clips"]');
+         const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+         (async () => {
+           input.value = arguments[1]; input.dispatchEvent(new Event('input', { bubbles: true }));
+           await frame(); await frame();
+           await new Promise((r) => setTimeout(r, Math.random() * 16.7));
+           const start = performance.now();
+           input.value = arguments[0]; input.dispatchEvent(new Event('input', { bubbles: true }));
+           await frame(); await frame();
+           done(performance.now() - start);
+         })();`,
+        q,
+        cleared,
+      );
     for (let i = 0; i < runs; i++) {
-      for (const q of queries) {
-        const t = await s.executeAsyncScript(
-          `const done = arguments[arguments.length - 1];
-           const input = document.querySelector('input[placeholder="Search clips"]');
-           const before = document.querySelector('.card-board');
-           const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
-           (async () => {
-             input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true }));
-             await frame(); await frame();
-             const start = performance.now();
-             input.value = arguments[0]; input.dispatchEvent(new Event('input', { bubbles: true }));
-             await frame(); await frame();
-             done(performance.now() - start);
-           })();`,
-          q,
-        );
-        keys.push(t);
-      }
+      for (const q of queries) keys.push(await type(q, ''));
+      unchanged.push(await type('', ''));
     }
     out.keystroke_filter_ms = stats(keys);
-    progress(`keystroke_filter_ms ${JSON.stringify(out.keystroke_filter_ms)}`);
+    out.keystroke_unchanged_ms = stats(unchanged);
+    progress(`keystroke_filter_ms ${JSON.stringify(out.keystroke_filter_ms)} unchanged ${JSON.stringify(out.keystroke_unchanged_ms)}`);
     await s.executeScript(`const i = document.querySelector('input[placeholder="Search clips"]'); i.value = ''; i.dispatchEvent(new Event('input', { bubbles: true }));`);
   }
 
