@@ -94,11 +94,11 @@ async function timedOpen(minRows) {
     const hook = window.__benchHook ?? window.__corvaneOpen;
     window.__benchHook = hook;
     window.__corvaneOpen = (s) => { mark(); hook(s); };
-    // The list places every drawn row and builds those in and near its view
-    // (in the same update), so the first page is there once its wrappers are
-    // and some rows are built.
+    // The list sizes its block of rows for every drawn row and builds those
+    // in and near its view (in the same update), so the first page is there
+    // once the block holds it and some rows are built.
     const shown = () => document.querySelector('.shell:not(.hidden)') !== null;
-    const placed = () => document.querySelectorAll('.list .row-wrapper').length;
+    const placed = () => Math.round((parseFloat(document.querySelector('.list > .rows')?.style.height ?? '0') + 8) / 80);
     const built = () => document.querySelectorAll('.list .clip-row').length;
     const done = () => requestAnimationFrame(() => { window.__bench.painted = performance.now(); });
     const mo = new MutationObserver(() => {
@@ -204,7 +204,7 @@ try {
   await timedOpen(60);
   await page(`const more = () => [...document.querySelectorAll('.show-more')][0];
               while (more()) { more().click(); }`);
-  await until('all drawn', () => page('return document.querySelectorAll(".list .row-wrapper").length >= 2000'));
+  await until('all drawn', () => page('return parseFloat(document.querySelector(".list > .rows").style.height) >= 2000 * 80 - 8'));
   await pageAsync(`const done = arguments[arguments.length - 1]; const l = document.querySelector('.list');
                    let y = 0; const step = () => { l.scrollTop = (y += 2000); if (y < l.scrollHeight) requestAnimationFrame(step); else done(); };
                    step();`);

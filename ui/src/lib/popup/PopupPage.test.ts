@@ -37,8 +37,10 @@ async function shown(clips: Tuple[], answers: Record<string, unknown> = {}) {
 }
 const list = () => screen.getByRole('region', { name: 'Clips' });
 const rows = () => [...list().querySelectorAll<HTMLElement>('[role="button"][data-id]')];
-/** Every drawn row has a place (a wrapper) in the list, built or not. */
-const placed = () => [...list().querySelectorAll<HTMLElement>(':scope > [data-id]')];
+/** The block that holds the rows is as tall as every drawn row. */
+const drawn_height = () => list().querySelector<HTMLElement>(':scope > div')?.style.height;
+const height_of = (rows: number) => `${rows * 80 - 8}px`;
+const wrappers = () => [...list().querySelectorAll<HTMLElement>(':scope > div > [data-id]')];
 const ids = () => rows().map((r) => Number(r.dataset.id));
 
 async function scroll_list_to(top: number) {
@@ -79,7 +81,7 @@ describe('popup page', () => {
 
 	it('offers Show more with the count left and shows the empty texts', async () => {
 		await shown(Array.from({ length: 77 }, (_, i) => clip(77 - i)));
-		expect(placed()).toHaveLength(60);
+		expect(drawn_height()).toBe(height_of(60));
 		expect(screen.getByRole('button', { name: 'Show more (17 left)' })).toBeTruthy();
 		await fireEvent.input(screen.getByRole('textbox', { name: 'Search Clipboard' }), { target: { value: 'zzz' } });
 		expect(screen.getByText('No matching clips')).toBeTruthy();
@@ -89,7 +91,7 @@ describe('popup page', () => {
 		await shown(Array.from({ length: 300 }, (_, i) => clip(300 - i)));
 		await fireEvent.click(screen.getByRole('button', { name: 'Show more (240 left)' }));
 		await fireEvent.click(screen.getByRole('button', { name: 'Show more (180 left)' }));
-		expect(placed()).toHaveLength(180);
+		expect(drawn_height()).toBe(height_of(180));
 		expect(ids()[0]).toBe(300);
 		expect(rows().length).toBeLessThan(30);
 		await fireEvent.dblClick(within(rows()[0]).getByRole('note'));
@@ -105,6 +107,25 @@ describe('popup page', () => {
 
 		await scroll_list_to(180 * 80);
 		expect(ids()).toContain(121);
+	});
+
+	it('hands a pool of row elements over as the list scrolls, each placed at its row', async () => {
+		await shown(Array.from({ length: 300 }, (_, i) => clip(300 - i)));
+		await fireEvent.click(screen.getByRole('button', { name: 'Show more (240 left)' }));
+		await fireEvent.click(screen.getByRole('button', { name: 'Show more (180 left)' }));
+		const seen = new Set<HTMLElement>();
+		for (const top of [0, 80, 2000, 2040, 6000, 9000, 4000, 13000, 200, 14000]) {
+			await scroll_list_to(top);
+			for (const w of wrappers()) {
+				seen.add(w);
+				// Clip 300 is drawn first, 4 px of padding above it.
+				expect(w.style.top).toBe(`${(300 - Number(w.dataset.id)) * 80}px`);
+			}
+			const first = Math.floor(Math.max(0, top - 4) / 80);
+			expect(ids()).toContain(300 - first);
+		}
+		// The most one view with its margins holds (768 px: 10 rows, 3 either side), one to spare.
+		expect(seen.size).toBeLessThanOrEqual(18);
 	});
 
 	it('builds the action buttons of the selected and the hovered row only', async () => {
@@ -173,7 +194,7 @@ describe('popup page', () => {
 });
 
 describe('row moves', () => {
-	const wrapper = (id: number) => list().querySelector<HTMLElement>(`:scope > [data-id="${id}"]`)!;
+	const wrapper = (id: number) => list().querySelector<HTMLElement>(`:scope > div > [data-id="${id}"]`)!;
 
 	it('play from the rows’ places and place the leaving rows where they were, reading no layout', async () => {
 		await shown(Array.from({ length: 10 }, (_, i) => clip(10 - i)));
@@ -187,11 +208,10 @@ describe('row moves', () => {
 			.filter((f) => typeof f === 'string' && f.startsWith('translate('));
 		// Clip 1 comes up from the 10th place to the 2nd: 8 places of 80 px.
 		expect(moves).toEqual(['translate(0px, 640px)']);
-		// Clip 9 was 2nd: 4 px of padding and one place of 80 px down.
-		const nine = wrapper(9).style;
-		expect([nine.position, nine.top, nine.left, nine.right]).toEqual(['absolute', '84px', '12px', '12px']);
-		expect(wrapper(2).style.top).toBe(`${4 + 8 * 80}px`);
-		expect(wrapper(10).style.position).toBe('');
+		// Clip 9 was 2nd, one place of 80 px down, and slides out from there.
+		expect(wrapper(9).style.top).toBe('80px');
+		expect(wrapper(2).style.top).toBe(`${8 * 80}px`);
+		expect(wrapper(10).style.top).toBe('0px');
 		expect(rects).not.toHaveBeenCalled();
 		expect(tops).not.toHaveBeenCalled();
 	});

@@ -5,6 +5,7 @@ import { next_frame, sleep } from './clock';
 import type { Popup } from './context';
 import { close_popup_page, open_settings } from './lifecycle';
 import { arrow_down, arrow_up } from './paging';
+import { offset_to_show } from './row_window';
 
 const PICK_HOLD_MS = 280;
 
@@ -38,9 +39,13 @@ export async function pick_row(p: Popup, id: number, text: string): Promise<void
 
 function scroll_selected_into_view(p: Popup): void {
 	void tick().then(() => {
-		const id = p.list.visible[p.s.selectedIndex]?.id;
-		if (id === undefined) return;
-		p.el.list?.querySelector(`.row-wrapper[data-id="${id}"]`)?.scrollIntoView?.({ block: 'nearest' });
+		// Rows far from the view are not built, so the offset is worked out
+		// from the row's index rather than asked of its element.
+		const list = p.el.list;
+		const index = p.s.selectedIndex;
+		if (!list || index < 0 || index >= p.list.drawn.length) return;
+		const to = offset_to_show(index, list.scrollTop, list.clientHeight);
+		if (to !== null) list.scrollTop = to;
 	});
 }
 

@@ -1,0 +1,43 @@
+import { describe, expect, it } from 'vitest';
+import { built_range, built_rows, offset_to_show, pool_size } from './row_window';
+
+const list = (n: number) => Array.from({ length: n }, (_, i) => ({ id: 1000 + i }));
+const keys = (rows: { key: string }[]) => rows.map((r) => r.key);
+
+describe('built rows', () => {
+	const pool = pool_size(400); // 5 rows in view, 3 either side, 2 to spare: 13
+
+	it('keys a list that fits the pool by id', () => {
+		const rows = built_rows(list(3), built_range(0, 400, 3), pool, []);
+		expect(keys(rows)).toEqual(['r1000', 'r1001', 'r1002']);
+	});
+
+	it.each([
+		['at the top', 0, 0],
+		['part way', 4000, 46],
+		['at the end', 100 * 80, 87]
+	])('builds the pool from the view %s, each element at its place', (_, top, first) => {
+		const rows = built_rows(list(100), built_range(top, 400, 100), pool, []);
+		expect(rows.map((r) => r.index)).toEqual(Array.from({ length: pool }, (_, i) => first + i));
+		expect(new Set(keys(rows))).toEqual(new Set(Array.from({ length: pool }, (_, i) => `s${i}`)));
+		for (const r of rows) expect(r.key).toBe(`s${r.index % pool}`);
+	});
+
+	it('keeps the element of a row in use far from the view; the row that shares its place gets its own', () => {
+		const rows = built_rows(list(100), built_range(4000, 400, 100), pool, [1001]);
+		expect(rows[0]).toEqual({ row: { id: 1001 }, index: 1, key: 's1' });
+		const sharing = rows.find((r) => r.index === 53)!; // 53 = 4 x 13 + 1
+		expect(sharing.key).toBe('r1053');
+		expect(new Set(keys(rows)).size).toBe(rows.length);
+	});
+});
+
+describe('offset to show a row', () => {
+	it.each([
+		['in view', 2, 0, 400, null],
+		['above the view', 2, 500, 400, 164],
+		['below the view', 10, 0, 400, 4 + 800 + 72 - 400]
+	])('%s', (_, index, top, height, want) => {
+		expect(offset_to_show(index, top, height)).toBe(want);
+	});
+});
