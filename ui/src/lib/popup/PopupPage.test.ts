@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import PopupPage from './PopupPage.svelte';
+import { pool_size } from './row_window';
 import { clip, type Tuple } from './test_fixture';
 
 let bridge: FakeBridge;
@@ -124,8 +125,8 @@ describe('popup page', () => {
 			const first = Math.floor(Math.max(0, top - 4) / 80);
 			expect(ids()).toContain(300 - first);
 		}
-		// The most one view with its margins holds (768 px: 10 rows, 3 either side), one to spare.
-		expect(seen.size).toBeLessThanOrEqual(18);
+		// No more than the pool for the window's 768 px.
+		expect(seen.size).toBeLessThanOrEqual(pool_size(768));
 	});
 
 	it('builds the action buttons of the selected and the hovered row only', async () => {

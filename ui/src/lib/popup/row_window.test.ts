@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { built_range, built_rows, offset_to_show, pool_size } from './row_window';
+import { OVERSCAN, built_range, built_rows, offset_to_show, pool_size } from './row_window';
 
 const list = (n: number) => Array.from({ length: n }, (_, i) => ({ id: 1000 + i }));
 const keys = (rows: { key: string }[]) => rows.map((r) => r.key);
 
 describe('built rows', () => {
-	const pool = pool_size(400); // 5 rows in view, 3 either side, 2 to spare: 13
+	const pool = pool_size(400); // 5 rows in view, the overscan either side, 2 to spare
 
 	it('keys a list that fits the pool by id', () => {
 		const rows = built_rows(list(3), built_range(0, 400, 3), pool, []);
@@ -14,8 +14,8 @@ describe('built rows', () => {
 
 	it.each([
 		['at the top', 0, 0],
-		['part way', 4000, 46],
-		['at the end', 100 * 80, 87]
+		['part way', 4000, 49 - OVERSCAN],
+		['at the end', 100 * 80, 100 - pool]
 	])('builds the pool from the view %s, each element at its place', (_, top, first) => {
 		const rows = built_rows(list(100), built_range(top, 400, 100), pool, []);
 		expect(rows.map((r) => r.index)).toEqual(Array.from({ length: pool }, (_, i) => first + i));
@@ -26,8 +26,8 @@ describe('built rows', () => {
 	it('keeps the element of a row in use far from the view; the row that shares its place gets its own', () => {
 		const rows = built_rows(list(100), built_range(4000, 400, 100), pool, [1001]);
 		expect(rows[0]).toEqual({ row: { id: 1001 }, index: 1, key: 's1' });
-		const sharing = rows.find((r) => r.index === 53)!; // 53 = 4 x 13 + 1
-		expect(sharing.key).toBe('r1053');
+		const sharing = rows.find((r) => r.index > 1 && r.index % pool === 1)!;
+		expect(sharing.key).toBe(`r${1000 + sharing.index}`);
 		expect(new Set(keys(rows)).size).toBe(rows.length);
 	});
 });

@@ -9,9 +9,11 @@ export const ROW_GAP = 8;
 export const LIST_PAD_TOP = 4;
 /** The list's padding beside the rows, in px. */
 export const LIST_PAD_SIDE = 12;
-/** Rows built beyond each edge of the view: few, since a search keystroke
- * builds them all again and each costs about a millisecond. */
-export const OVERSCAN = 3;
+/** Rows built beyond each edge of the view, so a scroll that runs ahead of
+ * the page (two wheel steps) still meets built rows. Few: in a fast scroll
+ * every built row is handed a new one each frame, and each hand-over leaves
+ * the engine some memory it keeps. */
+export const OVERSCAN = 2;
 
 const PITCH = ROW_HEIGHT + ROW_GAP;
 
