@@ -110,7 +110,7 @@ describe('popup page', () => {
 		expect(ids()).toContain(121);
 	});
 
-	it('hands a pool of row elements over as the list scrolls, each placed at its row', async () => {
+	it('hands a pool of row elements over as the list scrolls, each placed at its row and in order', async () => {
 		await shown(Array.from({ length: 300 }, (_, i) => clip(300 - i)));
 		await fireEvent.click(screen.getByRole('button', { name: 'Show more (240 left)' }));
 		await fireEvent.click(screen.getByRole('button', { name: 'Show more (180 left)' }));
@@ -124,6 +124,8 @@ describe('popup page', () => {
 			}
 			const first = Math.floor(Math.max(0, top - 4) / 80);
 			expect(ids()).toContain(300 - first);
+			// The elements stand in the rows' order, as assistive technology reads them.
+			expect(ids()).toEqual([...ids()].sort((a, b) => b - a));
 		}
 		// No more than the pool for the window's 768 px.
 		expect(seen.size).toBeLessThanOrEqual(pool_size(768));

@@ -16,18 +16,18 @@ describe('built rows', () => {
 		['at the top', 0, 0],
 		['part way', 4000, 49 - OVERSCAN],
 		['at the end', 100 * 80, 100 - pool]
-	])('builds the pool from the view %s, each element at its place', (_, top, first) => {
+	])('builds the pool from the view %s, its elements in the rows’ order', (_, top, first) => {
 		const rows = built_rows(list(100), built_range(top, 400, 100), pool, []);
 		expect(rows.map((r) => r.index)).toEqual(Array.from({ length: pool }, (_, i) => first + i));
-		expect(new Set(keys(rows))).toEqual(new Set(Array.from({ length: pool }, (_, i) => `s${i}`)));
-		for (const r of rows) expect(r.key).toBe(`s${r.index % pool}`);
+		expect(keys(rows)).toEqual(Array.from({ length: pool }, (_, i) => `s${i}`));
 	});
 
-	it('keeps the element of a row in use far from the view; the row that shares its place gets its own', () => {
-		const rows = built_rows(list(100), built_range(4000, 400, 100), pool, [1001]);
-		expect(rows[0]).toEqual({ row: { id: 1001 }, index: 1, key: 's1' });
-		const sharing = rows.find((r) => r.index > 1 && r.index % pool === 1)!;
-		expect(sharing.key).toBe(`r${1000 + sharing.index}`);
+	it('gives a row in use an element of its own, in the view or far from it', () => {
+		const window = built_range(4000, 400, 100);
+		const rows = built_rows(list(100), window, pool, [1001, 1000 + window.first + 2]);
+		expect(rows[0]).toEqual({ row: { id: 1001 }, index: 1, key: 'r1001' });
+		expect(keys(rows).slice(1, 5)).toEqual(['s0', 's1', `r${1000 + window.first + 2}`, 's2']);
+		expect(rows.map((r) => r.index)).toEqual([...rows.map((r) => r.index)].sort((a, b) => a - b));
 		expect(new Set(keys(rows)).size).toBe(rows.length);
 	});
 });

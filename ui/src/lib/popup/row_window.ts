@@ -54,13 +54,15 @@ export interface BuiltRow<T> {
 
 /**
  * The rows to build, each with the key of the element that shows it. A long
- * list builds `pool` rows from the view's first and hands each element to
- * the row at its place (index modulo the pool): every key stays in use, so
- * scrolling changes what an element shows and never makes or drops one
- * (the engine did not give back the memory of the rows it dropped). A row in
- * use (`kept`) keeps its element wherever the list is scrolled, so a drag
- * keeps its pointer and a rename its field; a list that fits the pool keys
- * its rows by id, so rows come and go with their own elements.
+ * list builds `pool` rows from the view's first and hands the elements out in
+ * order: the n-th row built is shown by the n-th element. Scrolling then
+ * changes what each element shows, but never makes, drops or moves one, and
+ * the elements stay in the rows' order. (Made and dropped rows left memory
+ * the engine did not give back, and a moved element has all of its boxes
+ * made again.) A row in use (`kept`) keeps an element of its own wherever
+ * the list is scrolled, so a drag keeps its pointer and a rename its field.
+ * A list that fits the pool keys its rows by id, so rows come and go, and
+ * slide, with their own elements.
  */
 export function built_rows<T extends { id: number }>(
 	drawn: readonly T[],
@@ -69,22 +71,20 @@ export function built_rows<T extends { id: number }>(
 	kept: readonly number[]
 ): BuiltRow<T>[] {
 	if (drawn.length <= pool) return drawn.map((row, index) => ({ row, index, key: `r${row.id}` }));
-	const taken = new Set<string>();
-	const keyed = (row: T, index: number): BuiltRow<T> => {
-		let key = `s${index % pool}`;
-		if (taken.has(key)) key = `r${row.id}`;
-		taken.add(key);
-		return { row, index, key };
-	};
 	const first = Math.min(range.first, drawn.length - pool);
 	const end = first + pool;
+	const own = new Set(kept);
 	const out: BuiltRow<T>[] = [];
-	for (const id of new Set(kept)) {
+	for (const id of own) {
 		const index = drawn.findIndex((r) => r.id === id);
-		if (index >= 0 && (index < first || index >= end)) out.push(keyed(drawn[index], index));
+		if (index >= 0 && (index < first || index >= end)) out.push({ row: drawn[index], index, key: `r${id}` });
 	}
-	for (let i = first; i < end; i++) out.push(keyed(drawn[i], i));
-	return out;
+	let element = 0;
+	for (let i = first; i < end; i++) {
+		const row = drawn[i];
+		out.push({ row, index: i, key: own.has(row.id) ? `r${row.id}` : `s${element++}` });
+	}
+	return out.sort((x, y) => x.index - y.index);
 }
 
 /** The scroll offset that brings drawn row `index` wholly into a view of
