@@ -124,6 +124,24 @@ async function pressInRow(id, name) {
   await press(name, `document.querySelector('[role="button"][data-id="${id}"]')`);
 }
 
+// Drags row `moved` onto the top of row `onto` with the real pointer, in ten steps.
+async function dragRow(moved, onto) {
+  const rect = (id) => page(`const r = document.querySelector('[role="button"][data-id="' + arguments[0] + '"]').getBoundingClientRect();
+                              return [r.left, r.top, r.width, r.height];`, id);
+  const g = geometry(env(), windowId(env(), 'Corvane Popup'));
+  const [ml, mt, , mh] = await rect(moved);
+  const [, ot, , oh] = await rect(onto);
+  const px = String(Math.round(g.x + ml + 40));
+  x(env(), 'xdotool', 'mousemove', px, String(Math.round(g.y + mt + mh / 2)));
+  x(env(), 'xdotool', 'mousedown', '1');
+  for (let i = 1; i <= 10; i++) {
+    const y = mt + mh / 2 + ((ot + oh * 0.2 - mt - mh / 2) * i) / 10;
+    x(env(), 'xdotool', 'mousemove', px, String(Math.round(g.y + y)));
+    await t.p.sleep(70);
+  }
+  x(env(), 'xdotool', 'mouseup', '1');
+}
+
 const idOf = (content) => sql(db(), `SELECT id FROM clips WHERE content = '${content}'`)[0].id;
 
 test('the shortcut lists the history newest first; typing narrows; Enter and a click copy back and close', async () => {
@@ -192,20 +210,7 @@ test('pin, save, delete, rename and drag show at once, reach the store and last 
   const before = await rowIds();
   const [moved, onto] = [before[2], before[1]];
   const expected = [before[0], moved, onto];
-  const rect = (id) => page(`const r = document.querySelector('[role="button"][data-id="' + arguments[0] + '"]').getBoundingClientRect();
-                              return [r.left, r.top, r.width, r.height];`, id);
-  const g = geometry(env(), windowId(env(), 'Corvane Popup'));
-  const [ml, mt, , mh] = await rect(moved);
-  const [, ot, , oh] = await rect(onto);
-  const px = String(Math.round(g.x + ml + 40));
-  x(env(), 'xdotool', 'mousemove', px, String(Math.round(g.y + mt + mh / 2)));
-  x(env(), 'xdotool', 'mousedown', '1');
-  for (let i = 1; i <= 10; i++) {
-    const y = mt + mh / 2 + ((ot + oh * 0.2 - mt - mh / 2) * i) / 10;
-    x(env(), 'xdotool', 'mousemove', px, String(Math.round(g.y + y)));
-    await t.p.sleep(70);
-  }
-  x(env(), 'xdotool', 'mouseup', '1');
+  await dragRow(moved, onto);
   await t.p.waitFor('order stored', async () =>
     page('return localStorage.getItem("corvane.clipPriorityOrder")').then((v) => v !== null));
   await t.p.waitFor('rows reordered', async () => JSON.stringify(await rowIds()) === JSON.stringify(expected));
@@ -342,6 +347,37 @@ test('a screenshot of the shown popup has the shell colours and dark text on the
       }
     assert.ok(dark > 10, `row at ${top} has ${dark} dark pixels`);
   }
+  key(env(), 'Escape');
+  await expectHidden();
+});
+
+test('a long list shows the rows at each place as it scrolls, in order, and drags a row', async () => {
+  const texts = Array.from({ length: 60 }, (_, i) => `long list ${String(i).padStart(2, '0')}`);
+  sql(db(), `INSERT INTO clips (content, category, created_at) VALUES ${texts
+    .map((c, i) => `('${c}', 'text', datetime('now', '+${60 + 60 - i} seconds'))`).join(',')}`);
+  await openPopup();
+  await t.p.waitFor('the long list', async () => (await rowTexts())[0]?.includes('long list 00'));
+  const built = (await rowIds()).length;
+  assert.ok(built < 30, `${built} rows built of 60`);
+  const listed = (n) => idOf(texts[n]);
+
+  // The rows built at each place are the ones that stand there, in order.
+  for (const n of [20, 45, 5]) {
+    await page(`const l = document.querySelector('section[aria-label="Clips"]');
+                l.style.scrollBehavior = 'auto'; l.scrollTop = 4 + arguments[0] * 80;`, n);
+    await t.p.waitFor(`row ${n} built`, async () => (await rowIds()).includes(listed(n)));
+    const ids = await rowIds();
+    const at = ids.indexOf(listed(n));
+    assert.deepEqual(ids.slice(at, at + 3), [listed(n), listed(n + 1), listed(n + 2)]);
+    assert.equal((await rowIds()).length, built);
+  }
+
+  await page(`document.querySelector('section[aria-label="Clips"]').scrollTop = 0`);
+  await t.p.waitFor('back at the top', async () => (await rowIds())[0] === listed(0));
+  await settled();
+  await dragRow(listed(2), listed(1));
+  await t.p.waitFor('rows reordered', async () =>
+    JSON.stringify((await rowIds()).slice(0, 3)) === JSON.stringify([listed(0), listed(2), listed(1)]));
   key(env(), 'Escape');
   await expectHidden();
 });
