@@ -4,10 +4,13 @@
 // countdowns. Figures are measured inside the page (MutationObserver and
 // requestAnimationFrame) over 20 rounds; medians and p95 are printed.
 //
-//   CORVANE_BIN=build/src/corvane node bench/popup/popup.mjs [memory]
+//   CORVANE_BIN=build/src/corvane node bench/popup/popup.mjs [memory|retained]
 //
 // With "memory" only the memory figures are taken (PSS swings with when the
-// engine collects, so they are worth taking several times).
+// engine collects, so they are worth taking several times). With "retained"
+// the engine collects all the time (a setting of its own, for measuring
+// only), and the anonymous memory is read after each of eight scrolls through
+// all 2,000 rows: what one scroll keeps beyond garbage, as a slope.
 //
 // CORVANE_BENCH_COMPOSITOR=1 runs a compositing manager (xcompmgr) on the
 // bench's desktop, as most desktops have. Where GL runs on a GPU the program
@@ -18,7 +21,9 @@ import fs from 'node:fs';
 import { descendants, invoke, startProgram } from '../../tests/e2e/harness.js';
 
 const ROUNDS = 20;
-const memoryOnly = process.argv[2] === 'memory';
+const memoryOnly = process.argv[2] === 'memory' || process.argv[2] === 'retained';
+const retained = process.argv[2] === 'retained';
+if (retained) process.env.JSC_collectContinuously = 'true';
 const p = await startProgram();
 const env = p.env;
 const handles = p.handles;
@@ -196,29 +201,52 @@ try {
 
   // Memory: 10,000 stored, every listed row drawn and scrolled through.
   seed(8000 - 40, 0, 0);
-  await timedOpen(60);
-  await close();
-  await new Promise((r) => setTimeout(r, 3000));
-  const idle = pss();
-  const idleAnon = anon();
-  await timedOpen(60);
-  await page(`const more = () => [...document.querySelectorAll('.show-more')][0];
-              while (more()) { more().click(); }`);
-  await until('all drawn', () => page('return parseFloat(document.querySelector(".list > .rows").style.height) >= 2000 * 80 - 8'));
-  await pageAsync(`const done = arguments[arguments.length - 1]; const l = document.querySelector('.list');
-                   let y = 0; const step = () => { l.scrollTop = (y += 2000); if (y < l.scrollHeight) requestAnimationFrame(step); else done(); };
-                   step();`);
-  await new Promise((r) => setTimeout(r, 2000));
-  const full = pss();
-  const fullAnon = anon();
-  await close();
-  await timedOpen(60);
-  await new Promise((r) => setTimeout(r, 3000));
-  const reopened = pss();
-  const reopenedAnon = anon();
-  await close();
-  console.log(`web process PSS (MB): idle ${idle.toFixed(1)}, all 2,000 rows ${full.toFixed(1)} (+${(full - idle).toFixed(1)}, target <= 40), after close and reopen ${reopened.toFixed(1)} (+${(reopened - idle).toFixed(1)}, target <= 8)`);
-  console.log(`  of it anonymous (MB): idle ${idleAnon.toFixed(1)}, all rows +${(fullAnon - idleAnon).toFixed(1)}, after close and reopen +${(reopenedAnon - idleAnon).toFixed(1)}`);
+  const showAll = async () => {
+    await page(`const more = () => [...document.querySelectorAll('.show-more')][0];
+                while (more()) { more().click(); }`);
+    await until('all drawn', () => page('return parseFloat(document.querySelector(".list > .rows").style.height) >= 2000 * 80 - 8'));
+  };
+  const scrollThrough = () =>
+    pageAsync(`const done = arguments[arguments.length - 1]; const l = document.querySelector('.list');
+               l.scrollTop = 0; let y = 0; const step = () => { l.scrollTop = (y += 2000); if (y < l.scrollHeight) requestAnimationFrame(step); else done(); };
+               step();`);
+  if (retained) {
+    await timedOpen(60);
+    await showAll();
+    await new Promise((r) => setTimeout(r, 2000));
+    const kept = [anon()];
+    for (let i = 0; i < 8; i++) {
+      await scrollThrough();
+      await new Promise((r) => setTimeout(r, 1500));
+      kept.push(anon());
+    }
+    const ys = kept.slice(1);
+    const mx = (ys.length + 1) / 2;
+    const my = ys.reduce((a, b) => a + b) / ys.length;
+    const slope = ys.reduce((a, y, i) => a + (i + 1 - mx) * (y - my), 0) / ys.reduce((a, _, i) => a + (i + 1 - mx) ** 2, 0);
+    console.log(`anonymous memory with all rows shown, then after each scroll (MB): ${kept.map((x) => x.toFixed(0)).join(' ')}`);
+    console.log(`  kept per scroll through 2,000 rows, collecting all the time: ${slope.toFixed(1)} MB`);
+  } else {
+    await timedOpen(60);
+    await close();
+    await new Promise((r) => setTimeout(r, 3000));
+    const idle = pss();
+    const idleAnon = anon();
+    await timedOpen(60);
+    await showAll();
+    await scrollThrough();
+    await new Promise((r) => setTimeout(r, 2000));
+    const full = pss();
+    const fullAnon = anon();
+    await close();
+    await timedOpen(60);
+    await new Promise((r) => setTimeout(r, 3000));
+    const reopened = pss();
+    const reopenedAnon = anon();
+    await close();
+    console.log(`web process PSS (MB): idle ${idle.toFixed(1)}, all 2,000 rows ${full.toFixed(1)} (+${(full - idle).toFixed(1)}, target <= 40), after close and reopen ${reopened.toFixed(1)} (+${(reopened - idle).toFixed(1)}, target <= 8)`);
+    console.log(`  of it anonymous (MB): idle ${idleAnon.toFixed(1)}, all rows +${(fullAnon - idleAnon).toFixed(1)}, after close and reopen +${(reopenedAnon - idleAnon).toFixed(1)}`);
+  }
 
   if (!memoryOnly) {
     // 50 running countdowns for 60 s, beside the same popup with no timers:
