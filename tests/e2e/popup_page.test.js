@@ -352,9 +352,10 @@ test('a screenshot of the shown popup has the shell colours and dark text on the
 });
 
 test('a long list shows the rows at each place as it scrolls, in order, and drags a row', async () => {
+  // Newer than every clip before them, "long list 00" the newest.
   const texts = Array.from({ length: 60 }, (_, i) => `long list ${String(i).padStart(2, '0')}`);
   sql(db(), `INSERT INTO clips (content, category, created_at) VALUES ${texts
-    .map((c, i) => `('${c}', 'text', datetime('now', '+${60 + 60 - i} seconds'))`).join(',')}`);
+    .map((c, i) => `('${c}', 'text', datetime('now', '+${120 - i} seconds'))`).join(',')}`);
   await openPopup();
   await t.p.waitFor('the long list', async () => (await rowTexts())[0]?.includes('long list 00'));
   const built = (await rowIds()).length;

@@ -5,7 +5,7 @@ const list = (n: number) => Array.from({ length: n }, (_, i) => ({ id: 1000 + i 
 const keys = (rows: { key: string }[]) => rows.map((r) => r.key);
 
 describe('built rows', () => {
-	const pool = pool_size(400); // 5 rows in view, the overscan either side, 2 to spare
+	const pool = pool_size(400); // 5 rows in view, the overscan either side, one to spare
 
 	it('keys a list that fits the pool by id', () => {
 		const rows = built_rows(list(3), built_range(0, 400, 3), pool, []);
@@ -23,10 +23,10 @@ describe('built rows', () => {
 	});
 
 	it('gives a row in use an element of its own, in the view or far from it', () => {
-		const window = built_range(4000, 400, 100);
-		const rows = built_rows(list(100), window, pool, [1001, 1000 + window.first + 2]);
+		const view = built_range(4000, 400, 100);
+		const rows = built_rows(list(100), view, pool, [1001, 1000 + view.first + 2]);
 		expect(rows[0]).toEqual({ row: { id: 1001 }, index: 1, key: 'r1001' });
-		expect(keys(rows).slice(1, 5)).toEqual(['s0', 's1', `r${1000 + window.first + 2}`, 's2']);
+		expect(keys(rows).slice(1, 5)).toEqual(['s0', 's1', `r${1000 + view.first + 2}`, 's2']);
 		expect(rows.map((r) => r.index)).toEqual([...rows.map((r) => r.index)].sort((a, b) => a - b));
 		expect(new Set(keys(rows)).size).toBe(rows.length);
 	});
