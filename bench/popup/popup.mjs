@@ -227,12 +227,19 @@ try {
     console.log(`anonymous memory with all rows shown, then after each scroll (MB): ${kept.map((x) => x.toFixed(0)).join(' ')}`);
     console.log(`  kept per scroll through 2,000 rows, collecting all the time: ${slope.toFixed(1)} MB`);
   } else {
+    // The idle popup is the popup as it opens, untouched, after it has
+    // settled; reopened, it is measured the same way. A shown popup holds
+    // more than a hidden one (what it draws with), so the hidden popup's
+    // figure before that open is printed beside them, not compared.
     await timedOpen(60);
     await close();
     await new Promise((r) => setTimeout(r, 3000));
+    const hidden = pss();
+    const hiddenAnon = anon();
+    await timedOpen(60);
+    await new Promise((r) => setTimeout(r, 3000));
     const idle = pss();
     const idleAnon = anon();
-    await timedOpen(60);
     await showAll();
     await scrollThrough();
     await new Promise((r) => setTimeout(r, 2000));
@@ -244,8 +251,8 @@ try {
     const reopened = pss();
     const reopenedAnon = anon();
     await close();
-    console.log(`web process PSS (MB): idle ${idle.toFixed(1)}, all 2,000 rows ${full.toFixed(1)} (+${(full - idle).toFixed(1)}, target <= 40), after close and reopen ${reopened.toFixed(1)} (+${(reopened - idle).toFixed(1)}, target <= 8)`);
-    console.log(`  of it anonymous (MB): idle ${idleAnon.toFixed(1)}, all rows +${(fullAnon - idleAnon).toFixed(1)}, after close and reopen +${(reopenedAnon - idleAnon).toFixed(1)}`);
+    console.log(`web process PSS (MB): idle popup ${idle.toFixed(1)}, all 2,000 rows ${full.toFixed(1)} (+${(full - idle).toFixed(1)}, target <= 40), after close and reopen ${reopened.toFixed(1)} (+${(reopened - idle).toFixed(1)}, target <= 8); hidden before ${hidden.toFixed(1)}`);
+    console.log(`  of it anonymous (MB): idle popup ${idleAnon.toFixed(1)}, all rows +${(fullAnon - idleAnon).toFixed(1)}, after close and reopen +${(reopenedAnon - idleAnon).toFixed(1)}; hidden before ${hiddenAnon.toFixed(1)}`);
   }
 
   if (!memoryOnly) {

@@ -163,7 +163,8 @@ Status run_app(AppBuilder builder, AppContext context) {
   for (auto& p : builder.plugins) page_scripts.push_back(p.page_script);
 
   bool automation = automation_requested(saved_argc, saved_argv);
-  WebKitWebContext* web = create_web_context(ctx->assets, ctx->config.csp, automation);
+  WebKitWebContext* web =
+      create_web_context(ctx->assets, ctx->config.csp, ctx->config.identifier, automation);
   trace_web_context(web);
   startup_mark("web context created");
   WebKitWebView* first = nullptr;

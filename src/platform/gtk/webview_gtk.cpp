@@ -9,6 +9,7 @@
 #include "platform/gtk/page_policy.h"
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/view_paint.h"
+#include "platform/gtk/web_process_extension.h"
 
 namespace corvane::platform::gtk {
 namespace {
@@ -159,7 +160,8 @@ WebKitMemoryPressureSettings* new_memory_pressure_settings() {
 }
 
 WebKitWebContext* create_web_context(const AssetSource& assets,
-                                     const std::optional<std::string>& policy, bool automation) {
+                                     const std::optional<std::string>& policy,
+                                     std::string_view identifier, bool automation) {
   served_assets = &assets;
   served_policy = policy;
   WebKitMemoryPressureSettings* memory = new_memory_pressure_settings();
@@ -172,6 +174,7 @@ WebKitWebContext* create_web_context(const AssetSource& assets,
   webkit_security_manager_register_uri_scheme_as_cors_enabled(sec, kScheme);
   webkit_web_context_register_uri_scheme(ctx, kScheme, serve_request, nullptr, nullptr);
   webkit_web_context_set_automation_allowed(ctx, automation);
+  load_web_process_extension(ctx, identifier);
   return ctx;
 }
 

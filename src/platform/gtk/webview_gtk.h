@@ -29,11 +29,13 @@ inline constexpr double kMemoryPollSeconds = 300;
 // Settings with that interval and WebKit's thresholds; the caller frees them.
 WebKitMemoryPressureSettings* new_memory_pressure_settings();
 
-// The shared context, its web processes' memory watched as above, with the
-// scheme registered to serve `assets`; pages carry `policy` as their content
+// The shared context, its web processes' memory watched as above and the
+// program's web process extension loaded for `identifier`, with the scheme
+// registered to serve `assets`; pages carry `policy` as their content
 // security policy when there is one.
 WebKitWebContext* create_web_context(const AssetSource& assets,
-                                     const std::optional<std::string>& policy, bool automation);
+                                     const std::optional<std::string>& policy,
+                                     std::string_view identifier, bool automation);
 
 // A content manager for one window: its label for the page, the plugins'
 // page scripts and the bridge's message handler.

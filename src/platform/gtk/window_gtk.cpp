@@ -8,6 +8,7 @@
 
 #include "platform/app.h"
 #include "platform/gtk/focus_x11.h"
+#include "platform/gtk/hidden_page_garbage.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/view_paint.h"
@@ -213,6 +214,7 @@ Status GtkWebWindow::hide() {
   return status_on_ui([this](GtkWindow* w) {
     gtk_widget_hide(GTK_WIDGET(w));
     startup_mark(("hidden " + label()).c_str());
+    if (view_) collect_garbage_after_hide(view_);
   });
 }
 

@@ -32,7 +32,7 @@ struct PageView {
       if (it == files.end()) return std::nullopt;
       return it->second;
     };
-    context = platform::gtk::create_web_context(assets, policy, false);
+    context = platform::gtk::create_web_context(assets, policy, "com.corvane.test", false);
     WebKitUserContentManager* content = platform::gtk::create_content_manager("main", {});
     view = platform::gtk::create_web_view(context, content, nullptr, false);
     g_object_unref(content);
