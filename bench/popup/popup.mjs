@@ -10,7 +10,10 @@
 // engine collects, so they are worth taking several times). With "retained"
 // the engine collects all the time (a setting of its own, for measuring
 // only), and the anonymous memory is read after each of eight scrolls through
-// all 2,000 rows: what one scroll keeps beyond garbage, as a slope.
+// all 2,000 rows, as a slope: how much a scroll's drawing costs beyond
+// garbage, to compare ways of drawing. Collecting all the time adds some of
+// its own (about 2.5 MB a scroll here); in normal running the heap after a
+// hide's collection stays flat over many scrolls.
 //
 // CORVANE_BENCH_COMPOSITOR=1 runs a compositing manager (xcompmgr) on the
 // bench's desktop, as most desktops have. Where GL runs on a GPU the program

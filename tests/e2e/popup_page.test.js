@@ -370,7 +370,7 @@ test('a long list shows the rows at each place as it scrolls, in order, and drag
     const ids = await rowIds();
     const at = ids.indexOf(listed(n));
     assert.deepEqual(ids.slice(at, at + 3), [listed(n), listed(n + 1), listed(n + 2)]);
-    assert.equal((await rowIds()).length, built);
+    assert.equal(ids.length, built);
   }
 
   await page(`document.querySelector('section[aria-label="Clips"]').scrollTop = 0`);

@@ -1,7 +1,5 @@
 #include "platform/gtk/web_process_extension.h"
 
-#include <fcntl.h>
-#include <glib/gstdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,8 @@
 #include <functional>
 #include <iterator>
 #include <string>
+
+#include "platform/updater/install_linux.h"
 
 // The module's bytes, placed in the executable by the assembler (the build
 // names the file and rebuilds this when it changes).
@@ -47,25 +47,6 @@ bool own_folder(const std::filesystem::path& dir) {
   return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
 }
 
-// Writes a private temporary file beside `target` and renames it over, so a
-// web process loading the module meanwhile reads a whole one.
-bool replace_file(const std::filesystem::path& target, std::string_view bytes) {
-  std::string temp = (target.parent_path() / ".module-XXXXXX").string();
-  int fd = g_mkstemp_full(temp.data(), O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool written = true;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += std::size_t(n);
-  }
-  written = ::close(fd) == 0 && written;
-  if (written && std::rename(temp.c_str(), target.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
-}
-
 }  // namespace
 
 std::string_view web_process_extension_module() {
@@ -82,7 +63,9 @@ std::optional<std::filesystem::path> write_web_process_extension(const std::file
   std::filesystem::path dir = root / name;
   if (!own_folder(dir)) return std::nullopt;
   std::filesystem::path file = dir / kModuleName;
-  if (same_file(file, module) || replace_file(file, module)) return dir;
+  // Written whole beside the old copy and renamed over it, so a web process
+  // loading the module meanwhile reads a whole one.
+  if (same_file(file, module) || updater::replace_executable(file, module)) return dir;
   return std::nullopt;
 }
 
