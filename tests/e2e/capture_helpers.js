@@ -122,7 +122,7 @@ export function patternPixels(width, height, seed = 1) {
   return { width, height, rgba: px };
 }
 
-function chunk(type, data) {
+export function chunk(type, data) {
   const len = Buffer.alloc(4);
   len.writeUInt32BE(data.length);
   const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);

@@ -16,6 +16,7 @@ export {
 	text_preview
 } from './markers';
 export { is_image_src } from './image-src';
+export { read_clips_answer } from './clip-list-answer';
 export {
 	cached_clip_content,
 	copy_clip_from_view,

@@ -113,6 +113,44 @@ describe('the dashboard', () => {
 		expect(screen.getByRole('button', { name: 'Expand timer' })).toBeTruthy();
 	});
 
+	it('keeps each card leaning as it did while new clips push it along', async () => {
+		await show([row(3, 'three'), row(2, 'two'), row(1, 'one')]);
+		const leans = () => Object.fromEntries(cards().map((card) => [card.dataset.id, card.style.getPropertyValue('--tilt')]));
+		const before = leans();
+		expect(new Set(Object.values(before)).size).toBe(3);
+		rows = [row(5, 'five'), row(4, 'four'), ...rows];
+		bridge.dispatch('clips-changed');
+		await vi.waitFor(() => expect(cards()).toHaveLength(5));
+		expect(leans()).toMatchObject(before);
+	});
+
+	it('follows clip changes only while shown; once shown again it loads what it missed', async () => {
+		let state: DocumentVisibilityState = 'visible';
+		vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => state);
+		await show([row(1, 'one')]);
+		const loads = () => bridge.callsOf('get_clips').filter((args) => !('limit' in args)).length;
+		await vi.waitFor(() => expect(loads()).toBe(1));
+		const stats = () => bridge.callsOf('get_clip_stats').length;
+		const [clips_before, stats_before] = [loads(), stats()];
+		state = 'hidden';
+		document.dispatchEvent(new Event('visibilitychange'));
+		rows = [row(2, 'two'), ...rows];
+		bridge.dispatch('clips-changed');
+		await new Promise((resolve) => setTimeout(resolve, 400));
+		expect([loads(), stats(), cards().length]).toEqual([clips_before, stats_before, 1]);
+		state = 'visible';
+		document.dispatchEvent(new Event('visibilitychange'));
+		await vi.waitFor(() => expect(cards()).toHaveLength(2));
+		expect([loads(), stats()]).toEqual([clips_before + 1, stats_before + 1]);
+		// Shown again with nothing missed: nothing is loaded.
+		state = 'hidden';
+		document.dispatchEvent(new Event('visibilitychange'));
+		state = 'visible';
+		document.dispatchEvent(new Event('visibilitychange'));
+		await settle();
+		expect(loads()).toBe(clips_before + 1);
+	});
+
 	it('pins on pointer-down without copying the card', async () => {
 		await show([row(1, 'pin me')]);
 		const pin = screen.getByRole('button', { name: 'Pin clip' });

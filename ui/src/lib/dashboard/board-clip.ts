@@ -31,7 +31,7 @@ export function to_board_clip(row: ClipRow, relative_time: (created_at: string) 
 	};
 }
 
-function same_clip(a: BoardClip, b: BoardClip): boolean {
+export function same_clip(a: BoardClip, b: BoardClip): boolean {
 	return (
 		a.id === b.id &&
 		a.text === b.text &&

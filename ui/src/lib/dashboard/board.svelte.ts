@@ -20,7 +20,7 @@ import {
 	sort_clips,
 	write_json
 } from '$lib/state';
-import { to_board_clip, same_clip_list, type BoardClip, type ClipRow } from './board-clip';
+import { same_clip, same_clip_list, to_board_clip, type BoardClip, type ClipRow } from './board-clip';
 import { HEAD_ROWS, head_decides_page } from './clip-head';
 import { create_lower_cache, create_search_memo, PAGE_SIZE, space_test } from './filter';
 import { create_guards, type Hold } from './guards';
@@ -29,6 +29,7 @@ import { clip_title } from './stickers';
 import { create_spaces } from './spaces.svelte';
 import { space_match_counts } from './spaces';
 import { searchable_text } from './clip-text';
+import { read_clips_answer } from '$lib/clips';
 import { copy_clip_from_view, forget_clip_content, prune_clip_contents, relative_time } from './shared';
 
 const GUARD_MS = 1200;
@@ -60,6 +61,13 @@ export function create_board() {
 	let drop_animate_until = 0;
 	let copied_timer: ReturnType<typeof setTimeout> | undefined;
 
+	// The store revision the list was read at, while the list is still as
+	// that answer made it: a load asks whether the store has changed since,
+	// and an unchanged store answers no list. A local change to the list
+	// forgets it, so the next load reads the whole list again.
+	let revision = '';
+	const revisions = new WeakMap<ClipRow[], string>();
+
 	const spaces = create_spaces();
 	const lower = create_lower_cache(searchable_text);
 	const guards = create_guards(() => void loader.load_clips());
@@ -69,8 +77,12 @@ export function create_board() {
 			// Marks for the page's own timeline (read by the benchmark).
 			performance.mark('clips-requested');
 			try {
-				const rows = await invoke<ClipRow[]>('get_clips');
+				const asked = revision;
+				const answer = read_clips_answer(await invoke('get_clips', { since: asked }));
 				performance.mark('clips-answered');
+				if (answer.tuples === null && asked !== '' && answer.revision === asked) return null;
+				const rows = answer.tuples as ClipRow[];
+				if (Array.isArray(rows) && answer.revision !== null) revisions.set(rows, answer.revision);
 				return rows;
 			} catch (error) {
 				answered = true;
@@ -91,7 +103,14 @@ export function create_board() {
 	const title_of = (clip: BoardClip) => clip_title(titles[String(clip.id)], spaces.label(clip.category));
 
 	function apply_rows(rows: ClipRow[], still_latest: () => boolean): void {
-		const next = rows.map((row) => to_board_clip(row, relative_time));
+		// A clip that did not change keeps its record, so its card is not
+		// drawn again.
+		const held = new Map(clips.map((clip) => [clip.id, clip]));
+		const next = rows.map((row) => {
+			const clip = to_board_clip(row, relative_time);
+			const before = held.get(clip.id);
+			return before && same_clip(before, clip) ? before : clip;
+		});
 		const ids = new Set(next.map((clip) => clip.id));
 		prune_clip_contents(ids);
 		lower.prune(ids);
@@ -104,6 +123,7 @@ export function create_board() {
 		answered = true;
 		partial = false;
 		if (!same_clip_list(clips, next)) clips = next;
+		revision = revisions.get(rows) ?? '';
 		performance.mark('clips-applied');
 	}
 
@@ -140,8 +160,14 @@ export function create_board() {
 		return clips.find((clip) => clip.id === id);
 	}
 
+	/** The list changed here rather than by a load. */
+	function change_locally(next: BoardClip[]): void {
+		clips = next;
+		revision = '';
+	}
+
 	function update(id: number, change: Partial<BoardClip>): void {
-		clips = clips.map((clip) => (clip.id === id ? { ...clip, ...change } : clip));
+		change_locally(clips.map((clip) => (clip.id === id ? { ...clip, ...change } : clip)));
 	}
 
 	/** A local change: the list changes at once, reloads wait, a refusal puts it back. */
@@ -184,7 +210,7 @@ export function create_board() {
 		forget_clip_content(id);
 		const hold = guards.hold(LOCAL_GUARD_MS);
 		const removed = find(id);
-		clips = clips.filter((clip) => clip.id !== id);
+		change_locally(clips.filter((clip) => clip.id !== id));
 		if (expanded_island === id) expanded_island = null;
 		if (open_menu === id) open_menu = null;
 		try {
@@ -222,7 +248,7 @@ export function create_board() {
 		);
 		if (due.length === 0) return;
 		const ids = new Set(due.map((clip) => clip.id));
-		clips = clips.filter((clip) => !ids.has(clip.id));
+		change_locally(clips.filter((clip) => !ids.has(clip.id)));
 		for (const id of ids) forget_clip_content(id);
 		const hold: Hold = guards.hold(SWEEP_GUARD_MS);
 		await Promise.allSettled([...ids].map((id) => invoke('delete_clip', { id })));

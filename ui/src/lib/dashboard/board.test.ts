@@ -78,6 +78,31 @@ describe('the board list', () => {
 		expect(board.clips).not.toBe(before);
 	});
 
+	it('asks whether the store changed since its list, and keeps the records of unchanged clips', async () => {
+		let revision = 1;
+		const asked: string[] = [];
+		bridge.answer('get_clips', (args) => {
+			if ('limit' in args) return rows;
+			asked.push(String(args.since));
+			return { revision: `r${revision}`, clips: args.since === `r${revision}` ? null : rows };
+		});
+		await start([row(2), row(1)]);
+		const before = board.clips;
+		await board.load_clips();
+		expect(board.clips).toBe(before);
+		revision = 2;
+		rows = [row(3), row(2, { text: 'edited' }), row(1)];
+		await board.load_clips();
+		expect(board.clips.map((clip) => clip.id)).toEqual([3, 2, 1]);
+		expect(board.clips[2]).toBe(before[1]);
+		expect(board.clips[1]).not.toBe(before[0]);
+		// A local change is not the store's: the next load reads the whole list.
+		board.update(3, { pinned: true });
+		await board.load_clips();
+		expect(asked).toEqual(['', 'r1', 'r1', '']);
+		expect(board.find(3)?.pinned).toBe(false);
+	});
+
 	it('counts the chips with the trimmed query and filters the board with the query as typed', async () => {
 		const at = '2026-01-01 00:00:00';
 		await start([
@@ -141,7 +166,7 @@ describe('the first load', () => {
 		await settle();
 		expect(bridge.callsOf('get_clips')).toEqual([{ limit: 96 }]);
 		await vi.advanceTimersByTimeAsync(50);
-		expect(bridge.callsOf('get_clips')).toEqual([{ limit: 96 }, {}]);
+		expect(bridge.callsOf('get_clips')).toEqual([{ limit: 96 }, { since: '' }]);
 		expect(board.partial).toBe(true);
 		expect(ids()).toEqual(all.slice(0, 48).map((r) => r[3]));
 		expect(board.left).toBe(0);

@@ -156,9 +156,13 @@ export function download_file_name(title: string, id: number): string {
 	return `corvane_${safe || 'image'}_${id}.png`;
 }
 
-/** The lean of a card at rest, by its place in the shown list. */
-export function rest_tilt(index: number): string {
-	return `${((index % 5) - 2) * 0.35}deg`;
+/**
+ * The lean of a card at rest, by its clip: one of five steps that run down
+ * the board as the clips came in (newest first). It stays with the card as
+ * new clips push it along, so a reload restyles no card that only moved.
+ */
+export function rest_tilt(id: number): string {
+	return `${((((id % 5) + 5) % 5) - 2) * -0.35}deg`;
 }
 
 /** Whether a colour chip needs dark ink: the colour over the theme's grey by its alpha. */

@@ -199,8 +199,24 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 		board.spaces.read_all();
 		void board.load_clips();
 		void load_stats();
+		// A hidden board does not follow the store: it notes that it is behind
+		// and loads once it is shown, so copies made meanwhile draw nothing.
+		const doc = pageWindow().document;
+		let behind = false;
+		const on_visibility = () => {
+			if (doc.visibilityState !== 'visible') return;
+			if (!behind) return board.refresh_times();
+			behind = false;
+			void board.load_clips();
+			void load_stats();
+		};
+		doc.addEventListener('visibilitychange', on_visibility);
 		keep(
 			listen('clips-changed', () => {
+				if (doc.visibilityState === 'hidden') {
+					behind = true;
+					return;
+				}
 				board.schedule_clip_reload();
 				schedule_stats_reload();
 			}),
@@ -219,7 +235,7 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 				return () => clearInterval(sweep);
 			});
 		});
-		const relative = setInterval(() => board.refresh_times(), RELATIVE_TIME_MS);
+		const relative = setInterval(() => doc.visibilityState !== 'hidden' && board.refresh_times(), RELATIVE_TIME_MS);
 		const w = pageWindow();
 		w.addEventListener('click', on_click);
 		w.addEventListener('keydown', on_key, { capture: true });
@@ -229,6 +245,7 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 			stop_sweep();
 			clearInterval(relative);
 			clearTimeout(stats_timer);
+			doc.removeEventListener('visibilitychange', on_visibility);
 			w.removeEventListener('click', on_click);
 			w.removeEventListener('keydown', on_key, { capture: true });
 			board.dispose();

@@ -8,7 +8,8 @@ export const RELOAD_DELAY_MS = 140;
 
 export interface LoaderDeps {
 	guards: Guards;
-	get_clips: () => Promise<ClipRow[]>;
+	/** The clip list, or null when the store has not changed since the list the board holds. */
+	get_clips: () => Promise<ClipRow[] | null>;
 	/** Gets every answer that is still the latest and lands unguarded. */
 	apply: (rows: ClipRow[], still_latest: () => boolean) => void;
 	/**
@@ -44,10 +45,10 @@ export function create_clip_loader(deps: LoaderDeps) {
 			}
 			if (seq !== load_seq) return;
 		}
-		let rows: ClipRow[];
+		let rows: ClipRow[] | null;
 		try {
 			rows = await deps.get_clips();
-			if (!Array.isArray(rows)) throw 'the answer is not a clip list';
+			if (rows !== null && !Array.isArray(rows)) throw 'the answer is not a clip list';
 		} catch (error) {
 			console.error('Failed to load clips:', error);
 			return;
@@ -58,7 +59,7 @@ export function create_clip_loader(deps: LoaderDeps) {
 			return;
 		}
 		landed = true;
-		deps.apply(rows, () => seq === load_seq);
+		if (rows !== null) deps.apply(rows, () => seq === load_seq);
 	}
 
 	function schedule_clip_reload(delay = RELOAD_DELAY_MS): void {

@@ -21,14 +21,7 @@ export interface ListedRows {
 	created: string[];
 }
 
-/** A `get_clips` answer: the list (null when the store is unchanged since the
- * revision asked about) and the revision, when the answer carries one. */
-export function read_clips_answer(answer: unknown): { tuples: unknown; revision: string | null } {
-	if (Array.isArray(answer) || typeof answer !== 'object' || answer === null)
-		return { tuples: answer, revision: null };
-	const { clips, revision } = answer as Record<string, unknown>;
-	return { tuples: clips, revision: typeof revision === 'string' && revision !== '' ? revision : null };
-}
+export { read_clips_answer } from '$lib/clips';
 
 /** Turns the answer's tuples into rows; malformed entries are left out.
  * `created` receives each row's creation time as the store wrote it. */

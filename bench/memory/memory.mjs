@@ -1,0 +1,304 @@
+#!/usr/bin/env node
+// Memory and idle benchmark of the real program under a private Xvfb, with
+// xclip as the application people copy from. Each case starts a fresh
+// program with a fresh profile:
+//  - shown:  N distinct copies (2,000, 150 ms apart) with the dashboard shown;
+//  - hidden: the same with every window hidden;
+//    for both, the private dirty memory of the web process and of the UI
+//    process at idle, every 50 copies and 30 s after the last copy, and how
+//    many copies were stored;
+//  - images: five 11000 x 11000 screenshots copied, then the dashboard and
+//    the popup open: the web process's memory above idle and the time a
+//    search takes to its drawn answer in each;
+//  - idle:   the CPU time of the whole program (UI, web and network
+//    processes) over 60 s with the dashboard shown, then hidden, with a few
+//    hundred clips stored.
+//
+//   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS] [--only shown,hidden,images,idle]
+//
+// BENCH_CSS="<rules>" adds a style sheet to the dashboard before the copies,
+// to try what a change of the cards' look would do to the figures.
+//
+// Prints one JSON object with the figures, the targets and the load average
+// before and after each case. Private dirty memory is the process's own
+// (unlike PSS it does not move with what other processes map).
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import zlib from 'node:zlib';
+import { descendants, invoke, startProgram } from '../../tests/e2e/harness.js';
+import { chunk, clipCount, sql, storeFile, waitForSetup, xclipCopy } from '../../tests/e2e/capture_helpers.js';
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const at = args.indexOf(`--${name}`);
+  return at >= 0 ? args[at + 1] : fallback;
+};
+const COPIES = Number(option('copies', 2000));
+const APART_MS = Number(option('apart', 150));
+const only = new Set(option('only', 'shown,hidden,images,idle').split(','));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+const progress = (what) => process.stderr.write(`${new Date().toISOString().slice(11, 19)} load ${load()} ${what}\n`);
+const mb = (kb) => +(kb / 1024).toFixed(1);
+
+function rollup(pid, field) {
+  try {
+    return Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+  } catch {
+    return NaN;
+  }
+}
+
+function cpuTicks(pid) {
+  try {
+    const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const rest = f.slice(f.lastIndexOf(')') + 2).split(' ');
+    return Number(rest[11]) + Number(rest[12]);
+  } catch {
+    return 0;
+  }
+}
+
+// The program's processes: the UI process and the web engine's helpers below it.
+function programTree() {
+  const ui = descendants(process.pid).find((p) => p.comm === 'corvane');
+  const below = ui ? descendants(ui.pid) : [];
+  const web = below.find((p) => p.comm.startsWith('WebKitWebProces'));
+  return { ui: ui?.pid, web: web?.pid, all: ui ? [ui.pid, ...below.map((p) => p.pid)] : [] };
+}
+
+function memory(tree) {
+  return { web_mb: mb(rollup(tree.web, 'Private_Dirty')), ui_mb: mb(rollup(tree.ui, 'Private_Dirty')) };
+}
+
+async function start() {
+  const p = await startProgram();
+  p.use = (label) => p.session.switchTo().window(p.handles[label]);
+  await p.use('main');
+  // A user who has finished the onboarding tour.
+  await p.session.executeScript("localStorage.setItem('corvane.v2_dashboard_tour_completed', 'true')");
+  p.store = storeFile(p.env);
+  await waitForSetup(p.store);
+  if (process.env.BENCH_CSS)
+    await p.session.executeScript(`const s = new CSSStyleSheet(); s.replaceSync(arguments[0]); document.adoptedStyleSheets = [...document.adoptedStyleSheets, s]; return getComputedStyle(document.body).getPropertyValue('--bench-probe');`, process.env.BENCH_CSS);
+  return p;
+}
+
+// A quiet program: its pages have drawn and nothing is pending.
+async function settled(p, ms = 8000) {
+  await sleep(ms);
+  return memory(programTree());
+}
+
+function distinctText(i) {
+  // Texts of every card size, each one distinct.
+  const body = 'the quick brown fox jumps over the lazy dog '.repeat(1 + (i % 9));
+  return `memory copy ${i}: ${body.slice(0, 12 + ((i * 37) % 400))}`;
+}
+
+async function copies(p, label) {
+  const tree = programTree();
+  const idle = await settled(p);
+  progress(`${label}: idle ${JSON.stringify(idle)}`);
+  const before = clipCount(p.store);
+  const samples = [];
+  const began = performance.now();
+  for (let i = 0; i < COPIES; i++) {
+    const t = performance.now();
+    await xclipCopy(p.env, distinctText(i));
+    if ((i + 1) % 50 === 0) {
+      samples.push({ copies: i + 1, ...memory(tree) });
+      if ((i + 1) % 500 === 0) progress(`${label}: ${JSON.stringify(samples.at(-1))}`);
+    }
+    await sleep(Math.max(0, APART_MS - (performance.now() - t)));
+  }
+  const seconds = (performance.now() - began) / 1000;
+  const last = performance.now();
+  await sleep(30000 - (performance.now() - last));
+  const after = memory(tree);
+  const stored = clipCount(p.store) - before;
+  // What of it was garbage: hiding the windows has the engine collect.
+  await p.use('main');
+  await invoke(p.session, 'plugin:window|hide', {});
+  await sleep(3000);
+  const collected = memory(tree);
+  const peak = Math.max(...samples.map((s) => s.web_mb));
+  return {
+    copies: COPIES,
+    apart_ms: APART_MS,
+    took_s: +seconds.toFixed(1),
+    stored,
+    idle,
+    web_peak_above_idle_mb: +(peak - idle.web_mb).toFixed(1),
+    web_30s_after_above_idle_mb: +(after.web_mb - idle.web_mb).toFixed(1),
+    ui_30s_after_above_idle_mb: +(after.ui_mb - idle.ui_mb).toFixed(1),
+    web_hidden_and_collected_above_idle_mb: +(collected.web_mb - idle.web_mb).toFixed(1),
+    samples: samples.filter((_, i) => (i + 1) % 4 === 0).map((s) => `${s.copies}: ${s.web_mb} / ${s.ui_mb}`),
+  };
+}
+
+// An 11000 x 11000 RGB screenshot of a few flat panels and stripes (a few MB
+// as PNG, like a real screen's), deflated block of rows by block of rows.
+async function bigScreenshot(seed, side = 11000) {
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(side, 0);
+  ihdr.writeUInt32BE(side, 4);
+  ihdr.set([8, 2, 0, 0, 0], 8);
+  const deflate = zlib.createDeflate({ level: 6 });
+  const parts = [];
+  deflate.on('data', (d) => parts.push(d));
+  const ended = new Promise((r) => deflate.on('end', r));
+  const stride = side * 3 + 1;
+  for (let y0 = 0; y0 < side; y0 += 500) {
+    const rows = Math.min(500, side - y0);
+    const block = Buffer.alloc(rows * stride);
+    for (let r = 0; r < rows; r++) {
+      const y = y0 + r;
+      const row = block.subarray(r * stride, (r + 1) * stride);
+      for (let x = 0; x < side; x++) {
+        const panel = ((x >> 9) + (y >> 9) + seed) % 7;
+        const stripe = (x * 7 + y * 3 + seed * 11) % 97 < 3 ? 90 : 0;
+        row[1 + x * 3] = (panel * 37 + stripe) & 255;
+        row[2 + x * 3] = (panel * 53 + seed * 29) & 255;
+        row[3 + x * 3] = (panel * 71 + (y & 63)) & 255;
+      }
+    }
+    if (!deflate.write(block)) await new Promise((r) => deflate.once('drain', r));
+  }
+  deflate.end();
+  await ended;
+  return Buffer.concat([
+    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
+    chunk('IHDR', ihdr),
+    chunk('IDAT', Buffer.concat(parts)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+// Performance.now() in the page two frames after `input` holds `text`,
+// measured from the moment it was typed.
+const typed = (selector) => `
+  const done = arguments[arguments.length - 1];
+  const input = document.querySelector(${JSON.stringify(selector)});
+  const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+  (async () => {
+    const start = performance.now();
+    input.value = arguments[0];
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+    await frame(); await frame();
+    done(performance.now() - start);
+  })();`;
+
+async function until(what, check, ms = 60000) {
+  const end = Date.now() + ms;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(`timed out: ${what}`);
+    await sleep(50);
+  }
+}
+
+async function images(p) {
+  const tree = programTree();
+  const idle = await settled(p);
+  progress(`images: idle ${JSON.stringify(idle)}`);
+  const stored = [];
+  let peak = idle.web_mb;
+  for (let i = 0; i < 5; i++) {
+    const png = await bigScreenshot(i);
+    const rows = clipCount(p.store);
+    const t = performance.now();
+    const copy = xclipCopy(p.env, png, 'image/png');
+    await until(`image ${i + 1} stored`, async () => {
+      peak = Math.max(peak, memory(tree).web_mb);
+      return clipCount(p.store) > rows;
+    }, 120000);
+    await copy;
+    stored.push({ png_mb: +(png.length / 1048576).toFixed(1), stored_ms: Math.round(performance.now() - t) });
+    progress(`images: ${i + 1} stored ${JSON.stringify(stored.at(-1))} ${JSON.stringify(memory(tree))}`);
+    await xclipCopy(p.env, `after image ${i}`);
+  }
+  const watch = setInterval(() => (peak = Math.max(peak, memory(tree).web_mb)), 100);
+  try {
+    await sleep(5000);
+    const dashboard = memory(tree);
+    await p.use('main');
+    const searchDashboard = [];
+    for (const q of ['image', 'zzz', 'after', '']) searchDashboard.push(await p.session.executeAsyncScript(typed('.search-input, input[placeholder="Search clips"]'), q));
+    await p.use('popup');
+    spawn('xdotool', ['key', 'ctrl+shift+b'], { env: p.env });
+    await until('popup shown', async () => p.session.executeScript("return document.querySelector('.shell:not(.hidden) .clip-row') !== null"));
+    await sleep(3000);
+    const popup = memory(tree);
+    const searchPopup = [];
+    for (const q of ['image', 'zzz', 'after', '']) searchPopup.push(await p.session.executeAsyncScript(typed('.search-input'), q));
+    return {
+      stored,
+      idle,
+      dashboard_above_idle_mb: +(dashboard.web_mb - idle.web_mb).toFixed(1),
+      dashboard_and_popup_above_idle_mb: +(popup.web_mb - idle.web_mb).toFixed(1),
+      peak_above_idle_mb: +(peak - idle.web_mb).toFixed(1),
+      dashboard_search_ms: searchDashboard.map(Math.round),
+      popup_search_ms: searchPopup.map(Math.round),
+    };
+  } finally {
+    clearInterval(watch);
+  }
+}
+
+async function idleCpu(p, ms = 60000) {
+  const tree = programTree();
+  await sleep(5000);
+  const a = tree.all.map(cpuTicks);
+  const t = performance.now();
+  await sleep(ms);
+  const b = tree.all.map(cpuTicks);
+  const secs = (performance.now() - t) / 1000;
+  const used = b.reduce((s, v, i) => s + v - a[i], 0) / 100;
+  return +((used * 60) / secs).toFixed(3);
+}
+
+async function idle(p) {
+  // A few hundred clips of every kind, one with a running timer.
+  sql(p.store, `WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 300)
+    INSERT INTO clips (content, category, created_at) SELECT printf('idle clip %d ', i) || substr(hex(zeroblob(200)), 1, i % 300), 'text', datetime('now', printf('-%d minutes', i)) FROM k;`);
+  await xclipCopy(p.env, 'idle: the last copy');
+  await sleep(3000);
+  const shown = await idleCpu(p);
+  progress(`idle: shown ${shown}`);
+  await p.use('main');
+  await invoke(p.session, 'plugin:window|hide', {});
+  const hidden = await idleCpu(p);
+  return { clips: 301, cpu_s_per_60s_dashboard_shown: shown, cpu_s_per_60s_all_hidden: hidden };
+}
+
+const out = { cpus: os.cpus().length, program: process.env.CORVANE_BIN };
+const targets = {
+  copies: 'web peak <= idle + 60 MB, web 30 s after <= idle + 20 MB, UI 30 s after <= idle + 10 MB, every copy stored',
+  images: 'dashboard and popup open <= idle + 250 MB, search <= 100 ms',
+  idle: '< 0.05 s CPU per 60 s, shown and hidden',
+};
+for (const name of ['shown', 'hidden', 'images', 'idle']) {
+  if (!only.has(name)) continue;
+  const p = await start();
+  const record = { load_before: load() };
+  try {
+    if (name === 'shown' || name === 'hidden') {
+      if (name === 'hidden') {
+        await p.use('main');
+        await invoke(p.session, 'plugin:window|hide', {});
+      }
+      Object.assign(record, await copies(p, name));
+    } else if (name === 'images') Object.assign(record, await images(p));
+    else Object.assign(record, await idle(p));
+  } catch (error) {
+    record.error = String(error?.stack ?? error);
+  } finally {
+    record.load_after = load();
+    await p.close();
+  }
+  out[name] = record;
+  progress(`${name}: ${JSON.stringify(record)}`);
+}
+out.targets = targets;
+console.log(JSON.stringify(out, null, 2));
