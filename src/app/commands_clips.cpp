@@ -2,6 +2,7 @@
 
 #include "app/binding.h"
 #include "app/clip_history.h"
+#include "notch/thumbnails.h"
 
 namespace corvane::app {
 namespace {
@@ -32,6 +33,8 @@ std::vector<CommandSpec> clip_commands() {
        bind_command(get_clips_by_category, StateParam{}, Text{"category"})},
       {"get_clip_content", CommandRuns::Async,
        bind_command(get_clip_content, StateParam{}, Id{"id"})},
+      {"get_clip_preview", CommandRuns::Async,
+       bind_command(notch::get_clip_preview, StateParam{}, Id{"id"}, Arg<std::int64_t>{"side"})},
       {"get_clip_stats", CommandRuns::Async, bind_command(get_clip_stats, StateParam{})},
       {"toggle_pin", CommandRuns::Ui, bind_command(toggle_pin, AppParam{}, StateParam{}, Id{"id"})},
       {"toggle_save", CommandRuns::Ui,

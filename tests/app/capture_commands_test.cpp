@@ -55,6 +55,7 @@ std::string file_bytes(const std::filesystem::path& p) {
 constexpr const char* kCommandNames[] = {"get_clips",
                                          "get_clips_by_category",
                                          "get_clip_content",
+                                         "get_clip_preview",
                                          "get_clip_stats",
                                          "toggle_pin",
                                          "toggle_save",

@@ -179,5 +179,35 @@ TEST_F(ThumbnailTest, ADeletedClipOrAClearedHistoryIsNoLongerServed) {
   EXPECT_FALSE(get_notch_thumb(handle, b));
 }
 
+TEST_F(ThumbnailTest, PreviewsFitTheAskedSideAndAreKeptPerSide) {
+  const auto wide = add_image(png_url(solid(2000, 500)));
+  struct Case {
+    std::int64_t side;
+    ThumbSize size;
+  };
+  // Asked sides are kept within 16..1024; a picture is never made larger.
+  const Case cases[] = {{480, {480, 120}}, {96, {96, 24}}, {4, {16, 4}}, {5000, {1024, 256}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    auto preview = get_clip_preview(handle, wide, c.side);
+    ASSERT_TRUE(preview);
+    auto image = decode_thumb(*preview);
+    EXPECT_EQ((ThumbSize{image.width, image.height}), c.size);
+  }
+  const auto small = add_image(png_url(solid(30, 20)));
+  auto kept = get_clip_preview(handle, small, 480);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(decode_thumb(*kept).width, 30u);
+  // Served from the cache for the same side; another side is built anew.
+  replace_content(small, png_url(solid(60, 40)));
+  EXPECT_EQ(get_clip_preview(handle, small, 480), kept);
+  EXPECT_EQ(decode_thumb(*get_clip_preview(handle, small, 48)).width, 48u);
+
+  EXPECT_FALSE(get_clip_preview(handle, add_image("hello"), 480));
+  EXPECT_FALSE(get_clip_preview(handle, 999999, 480));
+  ASSERT_TRUE(app::delete_clip(app, handle, small));
+  EXPECT_FALSE(get_clip_preview(handle, small, 480));
+}
+
 }  // namespace
 }  // namespace corvane::notch::testing

@@ -6,6 +6,15 @@ import { is_full_content } from './markers';
 
 const clip_content_cache = new Map<number, string>();
 const pending_content_loads = new Map<number, Promise<string>>();
+// Previews by id and side, the newest last; a few screens' worth are kept.
+interface Preview {
+	load: Promise<string | null>;
+	/** The answer once it has come. */
+	value?: string | null;
+}
+const clip_previews = new Map<number, Map<number, Preview>>();
+const PREVIEWS_KEPT = 96;
+let previews_held = 0;
 
 /** The cached full content of a clip, if any. */
 export const cached_clip_content = (id: number): string | undefined => clip_content_cache.get(id);
@@ -48,10 +57,56 @@ export async function copy_clip_from_view(id: number, text = ''): Promise<void> 
 	else await invoke('copy_clip_by_id', { id });
 }
 
-/** Forgets a clip's content and any load running for it. */
+/**
+ * A clip's picture made by the native side with its longer side at most
+ * `side` device pixels (null when the clip holds no readable picture): a
+ * list draws its small box from it rather than decoding the full image.
+ * One request per id and side, shared by every caller; a rejection is not kept.
+ */
+export function load_clip_preview(id: number, side: number): Promise<string | null> {
+	const sides = clip_previews.get(id);
+	const held = sides?.get(side);
+	if (held) return held.load;
+	const entry: Preview = { load: Promise.resolve(null) };
+	entry.load = invoke<unknown>('get_clip_preview', { id, side }).then(
+		(answer) => (entry.value = typeof answer === 'string' && answer !== '' ? answer : null),
+		(error) => {
+			forget_preview(id, side, entry);
+			throw error;
+		}
+	);
+	clip_previews.delete(id);
+	clip_previews.set(id, new Map(sides ?? []).set(side, entry));
+	if (++previews_held > PREVIEWS_KEPT) {
+		const [oldest, kept] = clip_previews.entries().next().value!;
+		previews_held -= kept.size;
+		clip_previews.delete(oldest);
+	}
+	return entry.load;
+}
+
+/** A preview that has come (null: the clip has none), else undefined. */
+export const cached_clip_preview = (id: number, side: number): string | null | undefined =>
+	clip_previews.get(id)?.get(side)?.value;
+
+function forget_preview(id: number, side: number, entry: Preview): void {
+	const sides = clip_previews.get(id);
+	if (sides?.get(side) !== entry) return;
+	sides.delete(side);
+	previews_held--;
+	if (sides.size === 0) clip_previews.delete(id);
+}
+
+function forget_previews(id: number): void {
+	previews_held -= clip_previews.get(id)?.size ?? 0;
+	clip_previews.delete(id);
+}
+
+/** Forgets a clip's content, its previews and any load running for it. */
 export function forget_clip_content(id: number): void {
 	clip_content_cache.delete(id);
 	pending_content_loads.delete(id);
+	forget_previews(id);
 }
 
 /** Keeps only the given ids' contents. */
@@ -59,10 +114,13 @@ export function prune_clip_contents(ids: Iterable<number>): void {
 	const keep = new Set(ids);
 	for (const map of [clip_content_cache, pending_content_loads])
 		for (const id of map.keys()) if (!keep.has(id)) map.delete(id);
+	for (const id of clip_previews.keys()) if (!keep.has(id)) forget_previews(id);
 }
 
 /** Empties the cache (a test starts from a fresh page). */
 export function forget_all_clip_contents(): void {
 	clip_content_cache.clear();
 	pending_content_loads.clear();
+	clip_previews.clear();
+	previews_held = 0;
 }
