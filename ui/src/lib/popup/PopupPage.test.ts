@@ -44,6 +44,12 @@ const height_of = (rows: number) => `${rows * 80 - 8}px`;
 const wrappers = () => [...list().querySelectorAll<HTMLElement>(':scope > div > [data-id]')];
 const ids = () => rows().map((r) => Number(r.dataset.id));
 
+/** The pointer enters `el` and moves over it, at this screen position. */
+async function point_at(el: HTMLElement, screenX: number, screenY: number) {
+	await fireEvent.pointerEnter(el);
+	await fireEvent(el, new MouseEvent('pointermove', { bubbles: true, screenX, screenY }));
+}
+
 async function scroll_list_to(top: number) {
 	Object.defineProperty(list(), 'scrollTop', { value: top, configurable: true });
 	await fireEvent.scroll(list());
@@ -137,11 +143,11 @@ describe('popup page', () => {
 		expect(deletes()).toEqual([true, false, false]);
 		await fireEvent.keyDown(window, { key: 'ArrowDown' });
 		expect(deletes()).toEqual([false, true, false]);
-		await fireEvent.pointerEnter(rows()[2]);
+		await point_at(rows()[2], 40, 200);
 		expect(deletes()).toEqual([false, false, true]);
 		await fireEvent.pointerLeave(rows()[2]);
 		expect(deletes()).toEqual([false, false, true]);
-		await fireEvent.pointerEnter(rows()[0]);
+		await point_at(rows()[0], 40, 40);
 		expect(within(rows()[0]).getByRole('button', { name: 'Pin' })).toBeTruthy();
 		expect(deletes()).toEqual([true, false, false]);
 	});

@@ -118,6 +118,31 @@ describe('close', () => {
 		expect(t.p.s).toMatchObject({ shown: true, revealed: true, closing: false });
 	});
 
+	it('takes the pointer back when a close’s ignore-cursor request answers after the next open began', async () => {
+		t = await mount_test_page();
+		const answers: (() => void)[] = [];
+		t.bridge.answer('plugin:window|set_ignore_cursor_events', () => new Promise<null>((r) => answers.push(() => r(null))));
+		const asked = () => t.bridge.callsOf('plugin:window|set_ignore_cursor_events').map((a) => a.value);
+		window.__corvaneOpen!(1);
+		await t.wait(400);
+		t.bridge.dispatch('popup-close');
+		await t.wait(300);
+		window.__corvaneOpen!(2);
+		await t.wait(100);
+		expect(asked()).toEqual([true]);
+		answers[0]();
+		await t.wait();
+		expect(asked()).toEqual([true, false]);
+		// Answered before the next open, it leaves the closed popup ignoring the pointer.
+		t.bridge.dispatch('popup-close');
+		await t.wait(100);
+		answers[2]();
+		await t.wait(300);
+		window.__corvaneOpen!(3);
+		await t.wait(400);
+		expect(asked()).toEqual([true, false, true]);
+	});
+
 	it('ends with closing false when hiding fails', async () => {
 		t = await mount_test_page();
 		t.bridge.reject('plugin:window|hide', 'no window');

@@ -14,6 +14,7 @@ import { reload_categories, reload_priority, reload_rows, reload_stats, sweep_wh
 import { accept_open } from './open_gate';
 import { PAGE_SIZE } from './paging';
 import { reload_queue } from './queue';
+import { select_first } from './selection';
 
 const SPLASH_MS = 250;
 const SPLASH_REDUCED_MS = 60;
@@ -35,6 +36,10 @@ export async function open_popup_page(p: Popup, seq?: number): Promise<void> {
 	s.closing = false;
 	s.sheetOpen = false;
 	s.animationsOn = false;
+	// Every open starts on the first row (pinned first, then newest), at the
+	// list's top, and its load keeps it there unless the user moves it first.
+	s.selectionChosen = false;
+	select_first(p);
 	s.pausedTimers = p.store.paused_timers();
 	s.shown = true;
 	s.everShown = true;
@@ -44,7 +49,7 @@ export async function open_popup_page(p: Popup, seq?: number): Promise<void> {
 	s.splashVisible = true;
 
 	sweep_while_shown(p);
-	void reload_rows(p);
+	void reload_rows(p, { first: true });
 	void reload_queue(p);
 	void reload_stats(p);
 	queueMicrotask(() => {
@@ -92,10 +97,18 @@ export async function close_popup_page(p: Popup): Promise<void> {
 	s.filter = 'all';
 	s.pageSize = PAGE_SIZE;
 	s.sheetOpen = false;
+	s.clearConfirmOpen = false;
 	s.copiedId = null;
 	try {
 		const win = getCurrentWindow();
-		await Promise.race([win.setIgnoreCursorEvents(true).catch(() => {}), sleep(IGNORE_CURSOR_WAIT_MS)]);
+		const ignoring = win.setIgnoreCursorEvents(true).catch(() => {});
+		// The native open takes the pointer back before it shows the window,
+		// so a request answered after an open began may have been carried
+		// out after it: that open asks for the pointer again.
+		void ignoring.then(() => {
+			if (s.openGeneration !== g && s.shown) void win.setIgnoreCursorEvents(false).catch(() => {});
+		});
+		await Promise.race([ignoring, sleep(IGNORE_CURSOR_WAIT_MS)]);
 		// An open that arrived meanwhile owns the window now: leave it shown.
 		if (s.openGeneration === g) await win.hide().catch(() => {});
 	} finally {

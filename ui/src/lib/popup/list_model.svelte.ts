@@ -53,6 +53,7 @@ export class ListModel {
 	readonly visible = $derived.by(() => {
 		const next = visible_rows(this.#s.rows, {
 			now_s: Math.floor(Date.now() / 1000),
+			paused: this.#s.pausedTimers,
 			filter: this.#s.filter,
 			search: this.#s.searchText,
 			title_lower: (r) => this.#titlesLower.get(r.id) ?? this.title_of(r).toLowerCase(),

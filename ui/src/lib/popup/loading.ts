@@ -6,8 +6,8 @@ import { now, now_seconds } from './clock';
 import { cancel_timer, restart_timer, type Popup } from './context';
 import { reload_blocked } from './guards';
 import {
-	is_expired,
 	read_clips_answer,
+	runs_out,
 	same_rows,
 	to_popup_rows,
 	with_fresh_times,
@@ -20,9 +20,16 @@ export const ROWS_DEBOUNCE_MS = 120;
 const SWEEP_MS = 1000;
 export const STATS_DEBOUNCE_MS = 150;
 
-export async function reload_rows(p: Popup): Promise<void> {
+/** `first`: the load an open starts. It, and any load started while the
+ * popup was hidden or before the latest open or close, selects the first
+ * visible row unless the user has chosen one since the open; a load started
+ * while the popup is shown keeps the selected clip, so a reading user's
+ * selection does not jump. */
+export async function reload_rows(p: Popup, { first = false } = {}): Promise<void> {
 	const s = p.s;
 	if (reload_blocked(s, now())) return;
+	const generation = s.openGeneration;
+	const fromOpen = first || !s.shown;
 	// Rows still as an answer made them are not read again while the store
 	// has not changed since: the open of an unchanged history parses nothing.
 	const held = s.listed?.rows === s.rows ? s.listed : null;
@@ -49,7 +56,8 @@ export async function reload_rows(p: Popup): Promise<void> {
 	if (!same_rows(s.rows, rows)) {
 		const selected = p.list.visible[s.selectedIndex]?.id;
 		s.rows = rows;
-		s.selectedIndex = follow_selection(p.list.visible, selected);
+		const top = (fromOpen || s.openGeneration !== generation) && !s.selectionChosen;
+		s.selectedIndex = top ? 0 : follow_selection(p.list.visible, selected);
 	}
 	s.listed = listed && { ...listed, rows: s.rows };
 	if (!loaded) return;
@@ -134,14 +142,16 @@ function schedule_rows_reload(p: Popup, ms: number): void {
 	});
 }
 
-/** Every second: drop and delete the clips whose time ran out. */
+/** Every second: drop and delete the clips whose time ran out. A paused
+ * timer is left alone, whatever its clip's stored expiry. */
 export function sweep_expired(p: Popup): void {
 	const s = p.s;
 	const now_s = now_seconds();
 	s.nowS = now_s;
-	const expired = s.rows.filter((r) => is_expired(r, now_s));
+	const expired = s.rows.filter((r) => runs_out(r, now_s, s.pausedTimers));
 	if (expired.length === 0) return;
-	s.rows = s.rows.filter((r) => !is_expired(r, now_s));
+	const gone = new Set(expired);
+	s.rows = s.rows.filter((r) => !gone.has(r));
 	for (const r of expired) {
 		p.shared.forget_clip_content(r.id);
 		invoke('delete_clip', { id: r.id }).catch(() => {});

@@ -35,6 +35,14 @@ export class PopupState {
 	searchText = $state('');
 	filter = $state('all');
 	selectedIndex = $state(0);
+	/** The keys or the pointer moved the selection since the open: the
+	 * open's own load then keeps the chosen clip instead of the first row. */
+	selectionChosen = false;
+	/** Where the last pointer move was on the screen, and whether it moved
+	 * from there: rows moving under a resting pointer select nothing. */
+	pointerX = NaN;
+	pointerY = NaN;
+	pointerMoved = false;
 	pageSize = $state(PAGE_SIZE);
 	copiedId = $state<number | null>(null);
 	picking = $state(false);

@@ -6,6 +6,7 @@ import type { Popup } from './context';
 import { close_popup_page, open_settings } from './lifecycle';
 import { arrow_down, arrow_up } from './paging';
 import { offset_to_show } from './row_window';
+import { choose_row } from './selection';
 
 const PICK_HOLD_MS = 280;
 
@@ -81,12 +82,12 @@ export function on_key_down(p: Popup, e: KeyboardEvent): void {
 	if (e.key === 'ArrowDown') {
 		e.preventDefault();
 		const next = arrow_down({ selectedIndex: s.selectedIndex, pageSize: s.pageSize }, count);
-		s.selectedIndex = next.selectedIndex;
+		choose_row(p, next.selectedIndex);
 		s.pageSize = next.pageSize;
 		scroll_selected_into_view(p);
 	} else if (e.key === 'ArrowUp') {
 		e.preventDefault();
-		s.selectedIndex = arrow_up({ selectedIndex: s.selectedIndex, pageSize: s.pageSize }).selectedIndex;
+		choose_row(p, arrow_up({ selectedIndex: s.selectedIndex, pageSize: s.pageSize }).selectedIndex);
 		scroll_selected_into_view(p);
 	} else if (e.key === 'Enter' && !s.clearConfirmOpen && !acts_on_enter(e.target, p)) {
 		const row = p.list.visible[s.selectedIndex];

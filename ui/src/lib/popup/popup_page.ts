@@ -18,6 +18,7 @@ import { open_number } from './open_gate';
 import { PopupState } from './page_state.svelte';
 import { on_key_down } from './pick';
 import { on_paste_shortcut_changed, on_universal_paste, reload_queue } from './queue';
+import { note_pointer_move } from './selection';
 import { end_row_drag, stop_drag_timers } from './row_drag';
 import type { PopupStore } from './store';
 
@@ -56,6 +57,10 @@ export function mount_popup(p: Popup): () => void {
 	const keys = (e: KeyboardEvent) => on_key_down(p, e);
 	window.addEventListener('keydown', keys, { capture: true });
 	offs.push(() => window.removeEventListener('keydown', keys, { capture: true }));
+	// Before any row sees a pointer move: did the pointer itself move?
+	const moves = (e: PointerEvent) => note_pointer_move(p, e);
+	window.addEventListener('pointermove', moves, { capture: true, passive: true });
+	offs.push(() => window.removeEventListener('pointermove', moves, { capture: true }));
 
 	s.theme = p.store.theme();
 

@@ -5,6 +5,7 @@ import { invoke } from '$lib/platform';
 import type { Popup } from './context';
 import { reload_rows } from './loading';
 import { PAGE_SIZE } from './paging';
+import { select_first } from './selection';
 
 export async function reload_queue(p: Popup): Promise<void> {
 	const s = p.s;
@@ -94,9 +95,9 @@ export async function clear_popup_history(p: Popup): Promise<void> {
 
 export function set_filter(p: Popup, id: string): void {
 	p.s.filter = id;
-	p.s.selectedIndex = 0;
 	p.s.pageSize = PAGE_SIZE;
 	p.s.sheetOpen = false;
+	select_first(p);
 }
 
 /** The Saved and Pinned buttons: a second press goes back to every clip. */

@@ -87,3 +87,11 @@ export function same_rows(a: readonly PopupRow[], b: readonly PopupRow[]): boole
 
 export const is_expired = (row: PopupRow, now_s: number): boolean =>
 	row.expiresAt !== null && row.expiresAt <= now_s;
+
+/** Paused timers by clip id (the remaining seconds, frozen). */
+export type PausedTimers = Readonly<Record<string, number>>;
+
+/** The row's time ran out, and its timer is not paused: a paused timer
+ * counts nothing down, so its clip stays whatever its stored expiry says. */
+export const runs_out = (row: PopupRow, now_s: number, paused: PausedTimers): boolean =>
+	is_expired(row, now_s) && !(String(row.id) in paused);

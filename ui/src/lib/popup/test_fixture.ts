@@ -30,18 +30,18 @@ export interface TestPage {
 	wait(ms?: number): Promise<void>;
 }
 
+/** What the native side answers a popup holding `clips`, the queue off. */
+export const popup_answers = (clips: Tuple[], answers: Record<string, unknown> = {}): Record<string, unknown> => ({
+	get_clips: clips,
+	get_clip_stats: [clips.length, 0],
+	get_universal_paste: false,
+	get_queue_items: [],
+	get_paste_queue_shortcut: 'Control+Shift+KeyV',
+	...answers
+});
+
 export async function mount_test_page(clips: Tuple[] = [], answers: Record<string, unknown> = {}): Promise<TestPage> {
-	const bridge = installFakeBridge({
-		label: 'popup',
-		answers: {
-			get_clips: clips,
-			get_clip_stats: [clips.length, 0],
-			get_universal_paste: false,
-			get_queue_items: [],
-			get_paste_queue_shortcut: 'Control+Shift+KeyV',
-			...answers
-		}
-	});
+	const bridge = installFakeBridge({ label: 'popup', answers: popup_answers(clips, answers) });
 	forget_all_clip_contents();
 	const p = create_popup(shared_helpers(), storage_store());
 	const focusOff = await listen_focus(p);

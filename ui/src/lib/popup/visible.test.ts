@@ -31,6 +31,7 @@ const titles: Record<number, string> = { 7: 'screenshot png' };
 function view(over: Partial<ListView> = {}): ListView {
 	return {
 		now_s: 1000,
+		paused: {},
 		filter: 'all',
 		search: '',
 		title_lower: (r) => (titles[r.id] ?? (r.category === 'image' ? 'Images' : 'Text')).toLowerCase(),
@@ -46,6 +47,7 @@ describe('visible list', () => {
 	it.each([
 		['everything not expired', {}, [9, 8, 7, 6, 4, 3, 2, 1]],
 		['an expiry at now is gone', { now_s: 999 }, [9, 8, 7, 6, 5, 4, 3, 2, 1]],
+		['a paused timer keeps its clip past the expiry', { paused: { '5': 120 } }, [9, 8, 7, 6, 5, 4, 3, 2, 1]],
 		['saved', { filter: 'saved' }, [6]],
 		['pinned', { filter: 'pinned' }, [9]],
 		['a category', { filter: 'image' }, [8, 7]],

@@ -1,9 +1,12 @@
-// The visible list: expiry, filter, search and order over the loaded rows.
+// The visible list: expiry (paused timers aside), filter, search and order
+// over the loaded rows.
 
-import { is_expired, type PopupRow } from './rows';
+import { runs_out, type PausedTimers, type PopupRow } from './rows';
 
 export interface ListView {
 	now_s: number;
+	/** Paused timers: their clips stay listed whatever their expiry. */
+	paused: PausedTimers;
 	filter: string;
 	/** The search text as typed; matched lower-cased, untrimmed. */
 	search: string;
@@ -33,7 +36,7 @@ export function matches_search(row: PopupRow, q: string, view: ListView): boolea
 export function visible_rows(rows: readonly PopupRow[], view: ListView): PopupRow[] {
 	const q = view.search.toLowerCase();
 	const kept = rows.filter(
-		(r) => !is_expired(r, view.now_s) && matches_filter(r, view.filter) && matches_search(r, q, view)
+		(r) => !runs_out(r, view.now_s, view.paused) && matches_filter(r, view.filter) && matches_search(r, q, view)
 	);
 	const pos = (r: PopupRow) => view.order.get(r.id) ?? Number.MAX_SAFE_INTEGER;
 	return kept.sort((a, b) => Number(b.pinned) - Number(a.pinned) || pos(a) - pos(b));
