@@ -9,10 +9,11 @@ STATIC=../ui/static
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-$IM -size 1024x1024 xc:none \
-  \( -size 1024x1024 gradient:'#9dbb8b-#4f6e45' \) \
+# The gradient needs an alpha channel of its own before it is cut to the
+# rounded square: without one the cut-away corners come out opaque black.
+$IM \( -size 1024x1024 gradient:'#9dbb8b-#4f6e45' -alpha set \) \
   \( -size 1024x1024 xc:none -fill white -draw 'roundrectangle 64,64 959,959 200,200' \) \
-  -delete 0 -compose DstIn -composite -compose Over \
+  -compose DstIn -composite -compose Over \
   -fill none -stroke white -strokewidth 56 -draw 'roundrectangle 292,262 732,822 60,60' \
   -stroke none -fill white -draw 'roundrectangle 402,206 622,318 40,40' \
   -fill '#4f6e45' -draw 'roundrectangle 446,236 578,288 20,20' \
