@@ -6,10 +6,9 @@
 
 #include <pthread.h>
 
-#include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
+#include "app/app_icon.h"
 #include "app/permissions.h"
 
 namespace corvane::app {
@@ -73,29 +72,6 @@ void* run_job(void* p) {
 }
 
 }  // namespace
-
-platform::RgbaImage default_window_icon() {
-  constexpr int n = 32;
-  constexpr double radius = 7.0, inset = 1.0;
-  platform::RgbaImage img{n, n, std::vector<std::uint8_t>(n * n * 4)};
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) {
-      // Signed distance to the rounded square, sampled at the pixel centre.
-      double px = std::abs(x + 0.5 - n / 2.0), py = std::abs(y + 0.5 - n / 2.0);
-      double half = n / 2.0 - inset - radius;
-      double dx = std::max(px - half, 0.0), dy = std::max(py - half, 0.0);
-      double d = std::hypot(dx, dy) - radius;
-      double cover = std::clamp(0.5 - d, 0.0, 1.0);
-      std::uint8_t* o = &img.rgba[(y * n + x) * 4];
-      double t = double(y) / (n - 1);  // a soft vertical gradient
-      o[0] = std::uint8_t(std::lround(96 - 24 * t));
-      o[1] = std::uint8_t(std::lround(92 - 30 * t));
-      o[2] = std::uint8_t(std::lround(246 - 20 * t));
-      o[3] = std::uint8_t(std::lround(255 * cover));
-    }
-  }
-  return img;
-}
 
 platform::AppContext build_app_context(platform::AssetSource assets) {
   platform::AppContext ctx;

@@ -10,9 +10,6 @@ namespace corvane::app {
 
 platform::AppContext build_app_context(platform::AssetSource assets);
 
-// The application icon at 32 x 32: a rounded square, RGBA.
-platform::RgbaImage default_window_icon();
-
 using ContextBuilder = std::function<platform::AppContext(platform::AssetSource)>;
 
 // Builds the context on a thread with an 8 MiB stack and waits for it. Fails

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/app_context.h"
+#include "app/app_icon.h"
 #include "app/db_state.h"
 #include "clipboard/watcher.h"
 #include "clipboard/watcher_jobs.h"

@@ -3,9 +3,15 @@
 #include <pthread.h>
 #include "platform/content_policy.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/app_context.h"
+#include "app/app_icon.h"
 
 namespace corvane::app {
 namespace {
@@ -96,17 +102,28 @@ TEST(AppContext, FourWindowsInOrderWithTheirFlags) {
   EXPECT_FALSE(ctx.config.windows[0].min_width.has_value());
 }
 
-TEST(AppContext, DefaultIconIsARoundedSquare) {
+TEST(AppContext, DefaultIconIsTheApplicationIconFile) {
+  std::ifstream file(std::string(CORVANE_SOURCE_DIR) + "/icons/32x32.png", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  const auto carried = app_icon_png();
+  EXPECT_TRUE(std::equal(carried.begin(), carried.end(), bytes.begin(), bytes.end()));
+
   auto icon = default_window_icon();
   ASSERT_EQ(icon.width, 32u);
   ASSERT_EQ(icon.height, 32u);
   ASSERT_EQ(icon.rgba.size(), 4096u);
   auto alpha = [&](int x, int y) { return icon.rgba[(y * 32 + x) * 4 + 3]; };
-  EXPECT_EQ(alpha(0, 0), 0);  // rounded corners are see-through
-  EXPECT_EQ(alpha(31, 31), 0);
+  for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+    EXPECT_EQ(alpha(x, y), 0) << x << "," << y;  // rounded corners are see-through
   EXPECT_EQ(alpha(16, 16), 255);
-  EXPECT_EQ(alpha(16, 1), 255);  // straight edges are filled
-  EXPECT_EQ(alpha(1, 16), 255);
+  EXPECT_EQ(alpha(16, 3), 255);  // straight edges are filled
+  EXPECT_EQ(alpha(3, 16), 255);
+  // The mark's green, not the old drawn square's blue-violet.
+  const std::uint8_t* middle = &icon.rgba[(16 * 32 + 16) * 4];
+  EXPECT_GT(middle[1], middle[2]);
+  EXPECT_EQ(build_app_context(stand_in_assets()).default_window_icon.rgba, icon.rgba);
 }
 
 TEST(ContextThread, BuildsOnAnEightMebibyteStack) {

@@ -2,7 +2,9 @@
 // and map state read with xwininfo, keys and pointer with xdotool, copies
 // with xclip, and a plain GTK text field as another program.
 import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
+import { decodePng } from './capture_helpers.js';
 import { startDesktop } from './harness.js';
 
 export function x(env, cmd, ...args) {
@@ -163,4 +165,27 @@ export async function startTrayDesktop() {
     throw e;
   }
   return desktop;
+}
+
+// The first picture of a window's _NET_WM_ICON as RGBA bytes, or null.
+export function windowIcon(env, id) {
+  let text;
+  try {
+    text = x(env, 'xprop', '-id', id, '-notype', '32c', '_NET_WM_ICON');
+  } catch {
+    return null;
+  }
+  const values = (text.split('=')[1] ?? '').split(',').map((v) => Number(v.trim())).filter(Number.isFinite);
+  if (values.length < 2) return null;
+  const [width, height] = values;
+  const rgba = Buffer.alloc(width * height * 4);
+  values.slice(2, 2 + width * height).forEach((argb, i) => {
+    rgba.writeUInt32BE(((argb & 0xffffff) << 8 | argb >>> 24) >>> 0, i * 4);
+  });
+  return { width, height, rgba };
+}
+
+// The application icon as the source tree holds it.
+export function programIcon() {
+  return decodePng(fs.readFileSync(new URL('../../icons/32x32.png', import.meta.url)));
 }

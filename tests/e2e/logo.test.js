@@ -1,8 +1,10 @@
-// The program's mark where a user meets it first, in the dashboard's top
-// bar: drawn on the bar itself, with no dark square around it.
+// The program's mark where a user meets it first: in the dashboard's top
+// bar, drawn on the bar itself with no dark square around it, and as the
+// icon the desktop shows for each of its windows.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { programPerFile } from './harness.js';
+import { programIcon, windowIcon, windowId } from './desktop.js';
 import { pagesOf } from './pages.js';
 import { decodePng } from './capture_helpers.js';
 
@@ -32,5 +34,17 @@ test('the top bar shows the logo on the bar colour, its corners see-through', as
     const bar = at(left - 4, cy);  // the bar beside the logo, at the same height
     assert.ok(corner.some((c) => c > 60), `corner ${cx},${cy} is black: ${corner}`);
     assert.ok(corner.every((c, i) => Math.abs(c - bar[i]) <= 24), `corner ${cx},${cy} ${corner} is not the bar's ${bar}`);
+  }
+});
+
+test('every window of the program carries the application icon', async () => {
+  const expected = programIcon();
+  for (const title of ['Corvane', 'Corvane Popup', 'Corvane Settings', 'Corvane Control']) {
+    const id = windowId(t.p.env, title);
+    assert.ok(id, `the window ${title}`);
+    const icon = windowIcon(t.p.env, id);
+    assert.ok(icon, `${title} has an icon`);
+    assert.deepEqual([icon.width, icon.height], [expected.width, expected.height]);
+    assert.ok(icon.rgba.equals(expected.rgba), `${title}'s icon is icons/32x32.png`);
   }
 });

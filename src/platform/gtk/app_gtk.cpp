@@ -23,6 +23,7 @@
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/toolkit_loader.h"
 #include "platform/gtk/tray_gtk.h"
+#include "platform/gtk/tray_icon_image.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
 #include "platform/restart.h"
@@ -135,9 +136,16 @@ Status run_app(AppBuilder builder, AppContext context) {
   if (Status loaded = load_toolkit(); !loaded) return loaded;
   startup_mark("toolkit loaded");
 
+  // The windows' class is the product's whatever the executable is called,
+  // so the desktop entry's StartupWMClass finds them.
+  gdk_set_program_class(ctx->config.product_name.c_str());
   if (!gtk_init_check(argc ? &argc : nullptr, argv ? &argv : nullptr))
     return Status::fail("cannot open the display");
   startup_mark("gtk initialised");
+  // Every window of the program, its dialogs included, shows the application icon.
+  GdkPixbuf* icon = icon_pixbuf(ctx->default_window_icon);
+  gtk_window_set_default_icon(icon);
+  g_object_unref(icon);
 
   install_hotkeys();
   install_synthetic_keys();

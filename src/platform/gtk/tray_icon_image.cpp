@@ -9,7 +9,7 @@ bool usable(const RgbaImage& icon) {
 
 }  // namespace
 
-GdkPixbuf* tray_pixbuf(const RgbaImage& icon) {
+GdkPixbuf* icon_pixbuf(const RgbaImage& icon) {
   if (!usable(icon)) {
     GdkPixbuf* blank = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 16, 16);
     gdk_pixbuf_fill(blank, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// The tray icon's image in the forms the two backends need.
+// The program's icon image in the forms the tray backends and the windows need.
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -10,7 +10,7 @@
 namespace corvane::platform::gtk {
 
 // A new pixbuf; a blank 16 x 16 one when `icon` is empty or short of bytes.
-GdkPixbuf* tray_pixbuf(const RgbaImage& icon);
+GdkPixbuf* icon_pixbuf(const RgbaImage& icon);
 
 // The same image with its pixels as ARGB32 in network byte order, as
 // StatusNotifierItem pixmaps carry them; blank 16 x 16 as above.

@@ -97,7 +97,7 @@ void watch_pointer() {
 Status create_xembed_tray(const TrayIconOptions& options, TrayHandler handler) {
   if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
     return Status::fail("no X11 display for the tray icon");
-  GdkPixbuf* pixbuf = tray_pixbuf(options.icon);
+  GdkPixbuf* pixbuf = icon_pixbuf(options.icon);
   current = new XEmbedIcon{gtk_status_icon_new_from_pixbuf(pixbuf), std::move(handler)};
   g_object_unref(pixbuf);
   if (!options.id.empty()) gtk_status_icon_set_name(current->icon, options.id.c_str());
