@@ -17,7 +17,8 @@
 //   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS] [--only shown,hidden,images,idle]
 //
 // BENCH_CSS="<rules>" adds a style sheet to the dashboard before the copies,
-// to try what a change of the cards' look would do to the figures.
+// to try what a change of the cards' look would do to the figures;
+// BENCH_SEARCH="<text>" types a search there first.
 //
 // Prints one JSON object with the figures, the targets and the load average
 // before and after each case. Private dirty memory is the process's own
@@ -82,6 +83,8 @@ async function start() {
   await waitForSetup(p.store);
   if (process.env.BENCH_CSS)
     await p.session.executeScript(`const s = new CSSStyleSheet(); s.replaceSync(arguments[0]); document.adoptedStyleSheets = [...document.adoptedStyleSheets, s]; return getComputedStyle(document.body).getPropertyValue('--bench-probe');`, process.env.BENCH_CSS);
+  if (process.env.BENCH_SEARCH)
+    await p.session.executeScript(`const i = document.querySelector('input[placeholder="Search clips"]'); i.value = arguments[0]; i.dispatchEvent(new Event('input', { bubbles: true }));`, process.env.BENCH_SEARCH);
   return p;
 }
 
@@ -246,16 +249,38 @@ async function images(p) {
   }
 }
 
+// CPU ticks of every thread of `pids`, by "process/thread" name.
+function threadTicks(pids) {
+  const out = new Map();
+  for (const pid of pids) {
+    let proc = String(pid);
+    try {
+      proc = fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+        const name = `${proc}/${fs.readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim()}`;
+        out.set(name, (out.get(name) ?? 0) + cpuTicks(`${pid}/task/${tid}`));
+      }
+    } catch {}
+  }
+  return out;
+}
+
+// CPU seconds per 60 s of the whole program, and the threads that took it.
 async function idleCpu(p, ms = 60000) {
   const tree = programTree();
   await sleep(5000);
-  const a = tree.all.map(cpuTicks);
+  const a = threadTicks(tree.all);
   const t = performance.now();
   await sleep(ms);
-  const b = tree.all.map(cpuTicks);
+  const b = threadTicks(tree.all);
   const secs = (performance.now() - t) / 1000;
-  const used = b.reduce((s, v, i) => s + v - a[i], 0) / 100;
-  return +((used * 60) / secs).toFixed(3);
+  const used = [...b].map(([name, ticks]) => [name, ticks - (a.get(name) ?? 0)]).filter(([, d]) => d > 0);
+  const total = used.reduce((sum, [, d]) => sum + d, 0) / 100;
+  used.sort((x, y) => y[1] - x[1]);
+  return {
+    cpu_s_per_60s: +((total * 60) / secs).toFixed(3),
+    busiest_threads_s: Object.fromEntries(used.slice(0, 6).map(([name, d]) => [name, d / 100])),
+  };
 }
 
 async function idle(p) {
@@ -265,11 +290,11 @@ async function idle(p) {
   await xclipCopy(p.env, 'idle: the last copy');
   await sleep(3000);
   const shown = await idleCpu(p);
-  progress(`idle: shown ${shown}`);
+  progress(`idle: shown ${JSON.stringify(shown)}`);
   await p.use('main');
   await invoke(p.session, 'plugin:window|hide', {});
   const hidden = await idleCpu(p);
-  return { clips: 301, cpu_s_per_60s_dashboard_shown: shown, cpu_s_per_60s_all_hidden: hidden };
+  return { clips: 301, dashboard_shown: shown, all_hidden: hidden };
 }
 
 const out = { cpus: os.cpus().length, program: process.env.CORVANE_BIN };

@@ -15,6 +15,7 @@
 #include "platform/gtk/deferred_pages.h"
 #include "platform/gtk/fatal_dialog.h"
 #include "platform/gtk/folders_glib.h"
+#include "platform/gtk/garbage_after_changes.h"
 #include "platform/gtk/hotkeys_x11.h"
 #include "platform/gtk/keys_xtest.h"
 #include "platform/gtk/main_thread.h"
@@ -51,8 +52,12 @@ struct GtkApp final : App {
 
   void emit(std::string_view event, const nlohmann::ordered_json& payload) override {
     std::string script = event_script(event, payload);
-    post_to_main([script] {
+    const bool list_changed = event == "clips-changed";
+    post_to_main([script, list_changed] {
       for (auto& w : windows()) w->eval(script);
+      if (!list_changed) return;
+      if (auto main = std::dynamic_pointer_cast<GtkWebWindow>(window("main")); main && main->view())
+        collect_garbage_after_changes(main->view());
     });
   }
 

@@ -1,0 +1,37 @@
+#include "platform/gtk/garbage_after_changes.h"
+
+#include <algorithm>
+
+#include "platform/gtk/web_process/messages.h"
+
+namespace corvane::platform::gtk {
+namespace {
+
+guint pending_source = 0;
+gint64 first_change_us = 0;             // of the changes not yet collected
+WebKitWebView* pending_view = nullptr;  // holds a reference while pending
+
+gboolean collect(gpointer) {
+  pending_source = 0;
+  first_change_us = 0;
+  webkit_web_view_send_message_to_page(pending_view,
+                                       webkit_user_message_new(kCollectGarbageMessage, nullptr),
+                                       nullptr, nullptr, nullptr);
+  g_clear_object(&pending_view);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void collect_garbage_after_changes(WebKitWebView* view) {
+  const gint64 now = g_get_monotonic_time();
+  if (first_change_us == 0) first_change_us = now;
+  const gint64 latest = first_change_us + gint64{kCollectChangesAtLeastEveryMs} * 1000;
+  const gint64 at = std::min(now + gint64{kCollectAfterChangesMs} * 1000, latest);
+  if (pending_source) g_source_remove(pending_source);
+  g_set_object(&pending_view, view);
+  pending_source =
+      g_timeout_add(static_cast<guint>(std::max<gint64>(0, at - now) / 1000), collect, nullptr);
+}
+
+}  // namespace corvane::platform::gtk
