@@ -9,6 +9,7 @@
 #include "windows/shortcuts.h"
 #include "windows/tray_events.h"
 #include "windows/window_events.h"
+#include "windows/without_tray.h"
 
 namespace corvane::app {
 
@@ -24,6 +25,7 @@ Hooks program_hooks() {
     setup.register_shortcuts = windows::register_shortcuts;
     setup.start_update_task = updates::start_update_check_task;
     setup.show_dashboard = windows::open_dashboard;
+    setup.no_notification_area = windows::run_without_notification_area;
     setup.tray_handler = [](const platform::TrayEvent& e) {
       windows::handle_tray_event(platform::app(), e);
     };

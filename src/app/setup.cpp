@@ -169,8 +169,12 @@ Status setup_app(platform::App& app, const SetupHooks& hooks) {
   tray.id = kIdentifier;
   tray.tooltip = "Corvane";
   tray.icon = default_window_icon();
-  return platform::tray().create(
+  auto placed = platform::tray().create(
       tray, hooks.tray_handler ? hooks.tray_handler : [](const platform::TrayEvent&) {});
+  if (!placed) return Status::fail(placed.error);
+  if (*placed == platform::TrayPlace::Nowhere && hooks.no_notification_area)
+    hooks.no_notification_area();
+  return ok_status();
 }
 
 }  // namespace corvane::app

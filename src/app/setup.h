@@ -19,6 +19,8 @@ struct SetupHooks {
   platform::TrayHandler tray_handler;
   // Brings the dashboard up when a later start on the same data folder asks.
   std::function<void()> show_dashboard;
+  // Runs when the session has no notification area to show the icon in.
+  std::function<void()> no_notification_area;
 };
 
 // The application-data folder, created when missing; stops start-up when it
@@ -38,7 +40,8 @@ void start_capture(platform::App& app);
 
 // After the windows exist: shortcuts, update task and tray icon (and the
 // capture start when it did not run before). Stops the process on a fatal
-// condition; answers the tray icon's error.
+// condition; answers the tray icon's error. An icon that can be shown
+// nowhere is no error: the program runs on without it.
 Status setup_app(platform::App& app, const SetupHooks& hooks);
 
 }  // namespace corvane::app

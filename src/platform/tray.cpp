@@ -4,8 +4,8 @@ namespace corvane::platform {
 namespace {
 
 struct NoTray final : Tray {
-  Status create(const TrayIconOptions&, TrayHandler) override {
-    return Status::fail("no notification area");
+  Result<TrayPlace> create(const TrayIconOptions&, TrayHandler) override {
+    return Result<TrayPlace>::fail("no notification area");
   }
   Status set_tooltip(const std::string&) override { return Status::fail("no notification area"); }
 };

@@ -24,6 +24,11 @@ struct TrayEvent {
 
 using TrayHandler = std::function<void(const TrayEvent&)>;
 
+// Where a created icon can be seen: in the session's notification area, or
+// nowhere, because the session has none (no StatusNotifierItem watcher and no
+// system tray manager). An icon made nowhere still exists.
+enum class TrayPlace { NotificationArea, Nowhere };
+
 struct TrayIconOptions {
   std::string id;       // stable identifier, e.g. the application identifier
   std::string tooltip;  // also the title
@@ -33,7 +38,7 @@ struct TrayIconOptions {
 struct Tray {
   virtual ~Tray() = default;
   // Shows the icon for the life of the process; handlers run on the UI thread.
-  virtual Status create(const TrayIconOptions& options, TrayHandler handler) = 0;
+  virtual Result<TrayPlace> create(const TrayIconOptions& options, TrayHandler handler) = 0;
   virtual Status set_tooltip(const std::string& tooltip) = 0;
 };
 

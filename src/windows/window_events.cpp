@@ -3,6 +3,7 @@
 #include "platform/app.h"
 #include "platform/detached_thread.h"
 #include "windows/popup_window.h"
+#include "windows/without_tray.h"
 
 namespace corvane::windows {
 namespace {
@@ -10,7 +11,10 @@ namespace {
 void on_close_requested(platform::Window& window, platform::WindowEvent& event) {
   const std::string& label = window.label();
   auto& app = platform::app();
-  if (label == "main" || label == "settings") {
+  if (label == "main" && dashboard_close_ends_program()) {
+    event.prevent_close();
+    app.exit(0);
+  } else if (label == "main" || label == "settings") {
     (void)window.hide();
     event.prevent_close();
   } else if (label == "popup") {

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { invoke, programPerFile } from './harness.js';
-import { activeWindow, geometry, windowId, x } from './desktop.js';
+import { activeWindow, geometry, startTrayer, windowId, x } from './desktop.js';
 import { clipCount, sql, staysAt, storeFile, waitForClipCount, waitForSetup, xclipCopy } from './capture_helpers.js';
 import { measurePng } from './pages.js';
 
@@ -16,8 +16,7 @@ let mainId;
 let ready;
 const trayReady = () => (ready ??= (async () => {
   const { env, waitFor } = t.p;
-  t.p.start('trayer', ['--edge', 'top', '--align', 'right', '--height', '30', '--widthtype', 'request',
-    '--SetDockType', 'true', '--SetPartialStrut', 'true']);
+  await startTrayer(t.p);
   await waitFor('tray icon docked', async () => {
     try {
       icon = geometry(env, x(env, 'xdotool', 'search', '--class', 'com.corvane.app').trim().split('\n')[0]);

@@ -1,7 +1,7 @@
 // X-side helpers for the window, tray and shortcut tests: window geometry
 // and map state read with xwininfo, keys and pointer with xdotool, copies
 // with xclip, and a plain GTK text field as another program.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { decodePng } from './capture_helpers.js';
@@ -141,14 +141,28 @@ export async function seenEvents(session) {
   return session.executeScript('return window.__seenEvents || []');
 }
 
+// Starts trayer docked at the top right of `desktop` in place of its tray
+// stand-in (trayer does not start beside another tray), and comes back once
+// it has taken the tray selection: a program started before that would find
+// no notification area.
+export async function startTrayer(desktop) {
+  await desktop.stopTrayStandIn();
+  const trayer = desktop.start('trayer', ['--edge', 'top', '--align', 'right', '--height', '30', '--widthtype', 'request',
+    '--SetDockType', 'true', '--SetPartialStrut', 'true']);
+  const tool = path.join(path.dirname(process.env.CORVANE_BIN), 'corvane_tray_stand_in');
+  await new Promise((resolve, reject) => {
+    execFile(tool, ['wait'], { env: desktop.env, timeout: 90000 }, (e) => (e ? reject(e) : resolve()));
+  });
+  return trayer;
+}
+
 // A private desktop for the tray tests: the harness's desktop with trayer
 // docked at the top right and the program run directly, so its exit code
 // can be read.
 export async function startTrayDesktop() {
   const desktop = await startDesktop();
   try {
-    desktop.start('trayer', ['--edge', 'top', '--align', 'right', '--height', '30', '--widthtype', 'request',
-      '--SetDockType', 'true', '--SetPartialStrut', 'true']);
+    await startTrayer(desktop);
     const program = desktop.start(process.env.CORVANE_BIN, []);
     desktop.exited = new Promise((resolve) => program.on('exit', (code) => resolve(code)));
     const { env, waitFor } = desktop;

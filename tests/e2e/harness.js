@@ -140,9 +140,11 @@ for (const sig of ['SIGINT', 'SIGTERM', 'SIGHUP']) {
 }
 
 // A private desktop: its own session bus, Xvfb on a display the server picks
-// (-displayfd, -noreset), openbox and temporary XDG folders. `start` runs a
-// program there; `close()` ends everything it started.
-export async function startDesktop() {
+// (-displayfd, -noreset), openbox, a tray that shows nothing (unless
+// `notificationArea` is false: a session without one) and temporary XDG
+// folders. `start` runs a program there; `close()` ends everything it started;
+// `stopTrayStandIn()` ends the tray, for a test that starts a real one.
+export async function startDesktop({ notificationArea = true } = {}) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'corvane-e2e-'));
   const dirs = {};
   for (const d of ['data', 'config', 'cache', 'runtime', 'home']) {
@@ -182,6 +184,11 @@ export async function startDesktop() {
     fs.rmSync(root, { recursive: true, force: true });
   };
   let display = null;
+  let trayStandIn = null;
+  const stopTrayStandIn = async () => {
+    if (trayStandIn) await endGroups([trayStandIn]);
+    trayStandIn = null;
+  };
   try {
     const bus = start('dbus-daemon', ['--nofork', '--print-address=1', `--config-file=${writeBusConfig(root)}`],
       { stdout: 'pipe' });
@@ -198,11 +205,17 @@ export async function startDesktop() {
     const wm = start('openbox', ['--sm-disable', '--startup', 'echo openbox-started'], { stdout: 'pipe' });
     await firstLine(wm, 'openbox', 60000, (line) => line === 'openbox-started');
     wm.stdout.resume();
+    if (notificationArea) {
+      const tool = path.join(path.dirname(process.env.CORVANE_BIN ?? ''), 'corvane_tray_stand_in');
+      trayStandIn = start(tool, [], { stdout: 'pipe' });
+      await firstLine(trayStandIn, 'the tray stand-in', 60000, (line) => line === 'ready');
+      trayStandIn.stdout.resume();
+    }
   } catch (e) {
     await close();
     throw e;
   }
-  return { env, display, root, start, close, sleep, waitFor };
+  return { env, display, root, start, close, sleep, waitFor, stopTrayStandIn };
 }
 
 export function programBinary() {

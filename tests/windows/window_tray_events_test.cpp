@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "windows/tray_events.h"
 #include "windows/window_events.h"
 #include "windows/windows_fixture.h"
+#include "windows/without_tray.h"
 
 namespace corvane::windows {
 namespace {
@@ -138,6 +141,29 @@ TEST_F(EventsTest, PointerMovesDoNothing) {
     tray(kind, platform::MouseButton::Left);
   EXPECT_TRUE(windows["control"]->calls.empty());
   EXPECT_TRUE(app.emitted.empty());
+}
+
+// A session without a notification area lasts for the process, so the case
+// runs in a child process of its own and reports through its exit code.
+TEST_F(EventsTest, WithoutANotificationAreaTheDashboardShowsAndItsCloseEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        auto& main = *windows["main"];
+        auto& settings = *windows["settings"];
+        main.visible = main.focused = false;
+        const bool before = dashboard_close_ends_program();
+        run_without_notification_area();
+        run_without_notification_area();  // told once
+        const bool shown = main.visible && main.focused;
+        (void)settings.close();
+        const bool settings_hidden = !settings.visible && !app.exit_code;
+        (void)main.close();
+        const bool ended = app.exit_code == 0 && !main.closed && dashboard_close_ends_program();
+        std::_Exit(!before && shown && settings_hidden && ended ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0),
+      "^\\[corvane\\] No notification area was found: [^\n]*Closing the dashboard ends "
+      "Corvane in this session.\n$");
 }
 
 }  // namespace

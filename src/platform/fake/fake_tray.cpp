@@ -2,11 +2,11 @@
 
 namespace corvane::platform::fake {
 
-Status FakeTray::create(const TrayIconOptions& options, TrayHandler h) {
-  if (fail_with) return Status::fail(*fail_with);
+Result<TrayPlace> FakeTray::create(const TrayIconOptions& options, TrayHandler h) {
+  if (fail_with) return Result<TrayPlace>::fail(*fail_with);
   created = options;
   handler = std::move(h);
-  return ok_status();
+  return Result<TrayPlace>::ok(place);
 }
 
 Status FakeTray::set_tooltip(const std::string& tooltip) {

@@ -11,8 +11,9 @@ struct FakeTray final : Tray {
   std::optional<TrayIconOptions> created;
   TrayHandler handler;
   std::optional<std::string> fail_with;
+  TrayPlace place = TrayPlace::NotificationArea;  // what `create` answers
 
-  Status create(const TrayIconOptions& options, TrayHandler h) override;
+  Result<TrayPlace> create(const TrayIconOptions& options, TrayHandler h) override;
   Status set_tooltip(const std::string& tooltip) override;
   // Delivers `event` to the handler; false before `create`.
   bool fire(const TrayEvent& event);

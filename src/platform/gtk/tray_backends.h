@@ -9,7 +9,9 @@ namespace corvane::platform::gtk {
 Status create_sni_tray(const TrayIconOptions& options, TrayHandler handler);
 Status set_sni_tooltip(const std::string& tooltip);
 
-Status create_xembed_tray(const TrayIconOptions& options, TrayHandler handler);
+// Answers Nowhere when no system tray manager runs; the icon then docks in
+// one that starts later.
+Result<TrayPlace> create_xembed_tray(const TrayIconOptions& options, TrayHandler handler);
 Status set_xembed_tooltip(const std::string& tooltip);
 
 // The GTK double-click time in milliseconds.

@@ -17,12 +17,12 @@ enum class Backend { None, Sni, XEmbed };
 struct GtkTray final : Tray {
   Backend backend = Backend::None;  // main thread only
 
-  Status create(const TrayIconOptions& options, TrayHandler handler) override {
-    auto status = std::make_shared<Status>();
+  Result<TrayPlace> create(const TrayIconOptions& options, TrayHandler handler) override {
+    auto placed = std::make_shared<Result<TrayPlace>>();
     auto self = this;
-    if (!run_on_main([=] { *status = self->create_on_main(options, handler); }, 2000ms))
-      return Status::fail("creating the tray icon timed out");
-    return *status;
+    if (!run_on_main([=] { *placed = self->create_on_main(options, handler); }, 2000ms))
+      return Result<TrayPlace>::fail("creating the tray icon timed out");
+    return *placed;
   }
 
   Status set_tooltip(const std::string& tooltip) override {
@@ -39,15 +39,15 @@ struct GtkTray final : Tray {
     return *status;
   }
 
-  Status create_on_main(const TrayIconOptions& options, const TrayHandler& handler) {
-    if (backend != Backend::None) return Status::fail("the tray icon exists already");
+  Result<TrayPlace> create_on_main(const TrayIconOptions& options, const TrayHandler& handler) {
+    if (backend != Backend::None) return Result<TrayPlace>::fail("the tray icon exists already");
     if (create_sni_tray(options, handler)) {
       backend = Backend::Sni;
-      return ok_status();
+      return Result<TrayPlace>::ok(TrayPlace::NotificationArea);
     }
-    Status s = create_xembed_tray(options, handler);
-    if (s) backend = Backend::XEmbed;
-    return s;
+    auto placed = create_xembed_tray(options, handler);
+    if (placed) backend = Backend::XEmbed;
+    return placed;
   }
 };
 

@@ -7,6 +7,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <string>
+
 // Xlib defines Status as a macro; ours is a type.
 #undef Status
 
@@ -46,6 +48,15 @@ void deliver(TrayEventKind kind, MouseButton button, ButtonState state, double x
   event.icon_rect = geometry().value_or(Rect{});
   auto handler = current->handler;
   handler(event);
+}
+
+// A system tray manager owns the selection _NET_SYSTEM_TRAY_S<screen>.
+bool tray_manager_runs() {
+  GdkScreen* screen = gdk_screen_get_default();
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  const std::string selection =
+      "_NET_SYSTEM_TRAY_S" + std::to_string(gdk_x11_screen_get_screen_number(screen));
+  return XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None;
 }
 
 MouseButton button_of(guint button) {
@@ -94,9 +105,10 @@ void watch_pointer() {
 
 }  // namespace
 
-Status create_xembed_tray(const TrayIconOptions& options, TrayHandler handler) {
+Result<TrayPlace> create_xembed_tray(const TrayIconOptions& options, TrayHandler handler) {
   if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
-    return Status::fail("no X11 display for the tray icon");
+    return Result<TrayPlace>::fail("no X11 display for the tray icon");
+  const TrayPlace place = tray_manager_runs() ? TrayPlace::NotificationArea : TrayPlace::Nowhere;
   GdkPixbuf* pixbuf = icon_pixbuf(options.icon);
   current = new XEmbedIcon{gtk_status_icon_new_from_pixbuf(pixbuf), std::move(handler)};
   g_object_unref(pixbuf);
@@ -107,7 +119,7 @@ Status create_xembed_tray(const TrayIconOptions& options, TrayHandler handler) {
   g_signal_connect(current->icon, "button-release-event", G_CALLBACK(on_button), nullptr);
   watch_pointer();
   gtk_status_icon_set_visible(current->icon, TRUE);
-  return ok_status();
+  return Result<TrayPlace>::ok(place);
 }
 
 Status set_xembed_tooltip(const std::string& tooltip) {

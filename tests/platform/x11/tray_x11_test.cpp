@@ -7,6 +7,10 @@
 #include "platform/tray.h"
 #include "x_session.h"
 
+#include <gdk/gdkx.h>
+// Xlib defines Status as a macro; ours is a type.
+#undef Status
+
 namespace corvane::testing {
 namespace {
 
@@ -21,6 +25,12 @@ platform::TrayIconOptions options() {
   o.tooltip = "Corvane";
   o.icon = {2, 1, {255, 0, 0, 255, 0, 0, 255, 128}};
   return o;
+}
+
+// Whether a system tray manager has taken the screen's tray selection.
+bool tray_manager_runs() {
+  Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  return XGetSelectionOwner(display, XInternAtom(display, "_NET_SYSTEM_TRAY_S0", False)) != None;
 }
 
 struct Events {
@@ -172,8 +182,22 @@ TEST(StatusNotifierTray, RegistersAgainWithARestartedWatcher) {
 
 TEST(StatusNotifierTray, WithoutAWatcherTheXEmbedIconIsUsed) {
   Child trayer({"trayer", "--edge", "top", "--height", "32"});
+  ASSERT_TRUE(pump_until(tray_manager_runs, 10s));
   Events events;
-  ASSERT_TRUE(platform::tray().create(options(), events.handler()));
+  auto placed = platform::tray().create(options(), events.handler());
+  ASSERT_TRUE(placed) << placed.error;
+  EXPECT_EQ(*placed, platform::TrayPlace::NotificationArea);
+  EXPECT_TRUE(pump_until([] { return platform::gtk::xembed_icon_geometry().has_value(); }, 10s));
+}
+
+// The icon is still made, and docks in a tray that starts later.
+TEST(StatusNotifierTray, WithoutAWatcherOrATrayTheIconIsShownNowhere) {
+  ASSERT_FALSE(tray_manager_runs());
+  Events events;
+  auto placed = platform::tray().create(options(), events.handler());
+  ASSERT_TRUE(placed) << placed.error;
+  EXPECT_EQ(*placed, platform::TrayPlace::Nowhere);
+  Child trayer({"trayer", "--edge", "top", "--height", "32"});
   EXPECT_TRUE(pump_until([] { return platform::gtk::xembed_icon_geometry().has_value(); }, 10s));
 }
 
