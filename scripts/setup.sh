@@ -16,6 +16,7 @@ APT_PACKAGES=(
   # tests
   webkit2gtk-driver xvfb xauth xdotool xclip x11-utils x11-xserver-utils
   imagemagick openbox xcompmgr trayer dbus dbus-x11 minisign openssl zip unzip sqlite3
+  desktop-file-utils
   python3
 )
 
