@@ -1,13 +1,15 @@
+import { fireEvent, render, screen } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { create_theme } from '$lib/state';
 import { installFakeBridge, rejection, settle, type FakeBridge } from '$lib/testing';
+import SettingsPageView from './SettingsPage.svelte';
 import { create_settings_page, type SettingsPage } from './settings-page.svelte';
 
 let bridge: FakeBridge;
 let page: SettingsPage;
 let unmount: (() => void) | undefined;
 
-function start(answers: Record<string, unknown> = {}): void {
+function install(answers: Record<string, unknown> = {}): void {
 	bridge = installFakeBridge({
 		label: 'settings',
 		answers: {
@@ -18,6 +20,10 @@ function start(answers: Record<string, unknown> = {}): void {
 			...answers
 		}
 	});
+}
+
+function start(answers: Record<string, unknown> = {}): void {
+	install(answers);
 	page = create_settings_page(create_theme('settings'));
 	unmount = page.mount(document.body.appendChild(document.createElement('div')));
 }
@@ -196,5 +202,39 @@ describe('tab pill', () => {
 		shift = 10;
 		window.dispatchEvent(new Event('resize'));
 		expect(page.pill).toEqual({ left: left + 10, width, ready: true });
+	});
+});
+
+const START_QUERIES = ['get_shortcut', 'get_paste_queue_shortcut', 'get_universal_paste', 'get_notch_island'];
+const counts = () => START_QUERIES.map((cmd) => bridge.callsOf(cmd).length);
+
+describe('the page as drawn', () => {
+	it('starts once: its tour showing and going leaves the start-up queries and a capture alone', async () => {
+		install();
+		const view = render(SettingsPageView, { theme: create_theme('settings') });
+		await settle(50);
+		expect(counts()).toEqual([1, 1, 1, 1]);
+		await vi.advanceTimersByTimeAsync(500);
+		expect(screen.getByRole('dialog', { name: 'Guided tour' })).toBeTruthy();
+		await vi.advanceTimersByTimeAsync(200);
+		expect(counts()).toEqual([1, 1, 1, 1]);
+		await fireEvent.click(screen.getByRole('button', { name: 'Close tour' }));
+		await vi.advanceTimersByTimeAsync(200);
+		expect(screen.queryByRole('dialog', { name: 'Guided tour' })).toBeNull();
+		expect(localStorage.getItem('corvane.v2_settings_tour_completed')).toBe('true');
+		expect(counts()).toEqual([1, 1, 1, 1]);
+
+		// A key capture running on the Shortcuts tab outlives a replayed tour.
+		await fireEvent.click(screen.getByRole('tab', { name: 'Shortcuts' }));
+		await fireEvent.click(screen.getAllByRole('button', { name: 'Record' })[0]);
+		await fireEvent.click(screen.getByRole('tab', { name: 'General' }));
+		await fireEvent.click(screen.getByRole('button', { name: 'Replay settings tour' }));
+		await vi.advanceTimersByTimeAsync(200);
+		await fireEvent.click(screen.getByRole('button', { name: 'Close tour' }));
+		await vi.advanceTimersByTimeAsync(200);
+		expect(counts()).toEqual([1, 1, 1, 1]);
+		await fireEvent.click(screen.getByRole('tab', { name: 'Shortcuts' }));
+		expect(screen.getByText('Press keys…')).toBeTruthy();
+		view.unmount();
 	});
 });
