@@ -83,6 +83,32 @@ describe('spaces tab', () => {
 		expect(screen.getByText('Trips')).toBeTruthy();
 	});
 
+	it('renames in a field that takes the focus: Enter and leaving commit, Escape cancels, blank keeps the name', async () => {
+		show([{ id: 'custom-1', label: 'Work', dot: '#4a90d9' }]);
+		const stored = () => JSON.parse(localStorage.getItem('corvane.customCategories')!)[0].label;
+		const rename = async (typed: string, end: (field: HTMLInputElement) => Promise<unknown>) => {
+			await fireEvent.click(screen.getByRole('button', { name: /^Rename / }));
+			const field = screen.getByRole('textbox', { name: 'Space name' }) as HTMLInputElement;
+			expect(document.activeElement).toBe(field);
+			expect([field.selectionStart, field.selectionEnd]).toEqual([0, field.value.length]);
+			await fireEvent.input(field, { target: { value: typed } });
+			await end(field);
+			expect(screen.queryByRole('textbox', { name: 'Space name' })).toBeNull();
+		};
+		const cases: [string, (field: HTMLInputElement) => Promise<unknown>, string][] = [
+			['Trips', (f) => fireEvent.keyDown(f, { key: 'Enter' }), 'Trips'],
+			['Lost', (f) => fireEvent.keyDown(f, { key: 'Escape' }), 'Trips'],
+			[' Home ', (f) => fireEvent.blur(f), 'Home'],
+			['   ', (f) => fireEvent.keyDown(f, { key: 'Enter' }), 'Home']
+		];
+		for (const [typed, end, label] of cases) {
+			await rename(typed, end);
+			expect([screen.getByText(label).textContent, stored()]).toEqual([label, label]);
+		}
+		// Enter and Escape give the focus back to the row's rename button.
+		expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Rename Home' }));
+	});
+
 	it('builds only the rows near the view of a long list, and the rest as it scrolls', async () => {
 		const many = Array.from({ length: 200 }, (_, i) => ({ id: `custom-${i + 1}`, label: `Space ${i + 1}`, dot: '#4a90d9' }));
 		show(many);
