@@ -13,7 +13,8 @@ function show(answers: Record<string, unknown>) {
 	return render(ControlPanel);
 }
 
-const item = (name: string | RegExp) => screen.getByRole('menuitem', { name });
+const item = (name: string | RegExp) =>
+	screen.queryByRole('menuitem', { name }) ?? screen.getByRole('menuitemcheckbox', { name });
 
 afterEach(() => bridge.uninstall());
 
@@ -54,5 +55,23 @@ describe('control panel', () => {
 		const notch = screen.getByRole('menuitemcheckbox', { name: /Notch Island/ });
 		expect(notch.getAttribute('aria-checked')).toBe('true');
 		expect(notch.textContent).toContain('On');
+	});
+
+	it('says the state of each switch without colour: the queue as a check box, capture in its description', async () => {
+		show({ get_universal_paste: false, get_clipboard_paused: false });
+		await settle(200);
+		const queue = screen.getByRole('menuitemcheckbox', { name: 'Universal Paste Queue' });
+		const capture = () => item(/Corvane$/);
+		const described = (el: HTMLElement) => document.getElementById(el.getAttribute('aria-describedby') ?? '')?.textContent;
+		const states = () => [queue.getAttribute('aria-checked'), capture().textContent?.trim(), described(capture())];
+		expect(states()).toEqual(['false', 'Disable Corvane', 'Capture is on']);
+		await fireEvent.click(queue);
+		await settle();
+		expect(states()).toEqual(['true', 'Disable Corvane', 'Capture is on']);
+		bridge.answer('set_clipboard_paused', true);
+		await fireEvent.click(capture());
+		await settle();
+		expect(states()).toEqual(['true', 'Enable Corvane', 'Capture is paused']);
+		expect(capture().getAttribute('role')).toBe('menuitem');
 	});
 });
