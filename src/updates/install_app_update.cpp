@@ -32,6 +32,13 @@ Status install_app_update(platform::App& app) {
     if (!update) return Status::fail("Corvane is already up to date.");
   }
 
+  // Only the caller gets the answer; every page that followed the download's
+  // progress is told that it ended.
+  auto failed = [&app](Status s) {
+    app.emit(kUpdateFailedEvent, nlohmann::ordered_json{{"error", s.error}});
+    return s;
+  };
+
   UpdateProgress progress;
   auto package = platform::updater::download(
       *update,
@@ -41,9 +48,11 @@ Status install_app_update(platform::App& app) {
         app.emit(kUpdateProgressEvent, progress);
       },
       [] {});
-  if (!package) return Status::fail(package.error);
-  if (auto verified = platform::updater::verify(*update, *package); !verified) return verified;
-  if (auto installed = platform::updater::install(*update, *package); !installed) return installed;
+  if (!package) return failed(Status::fail(package.error));
+  if (auto verified = platform::updater::verify(*update, *package); !verified)
+    return failed(verified);
+  if (auto installed = platform::updater::install(*update, *package); !installed)
+    return failed(installed);
 
   flag.keep = true;
   app.emit(kUpdateInstalledEvent, nullptr);

@@ -12,7 +12,8 @@ namespace corvane::updates {
 
 inline constexpr std::chrono::milliseconds kRestartDelay{400};
 
-// Async command. A failure is the rejection text (the flag is cleared first).
+// Async command. A failure is the rejection text (the flag is cleared first);
+// one from the download on is also announced with `app-update-failed`.
 // Success has asked the application to restart: the page's call gets no answer.
 Status install_app_update(platform::App& app);
 

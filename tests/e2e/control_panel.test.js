@@ -151,4 +151,22 @@ test('an offline update check reports and settles; a progress notice shows its p
 
   await invoke(t.p.session, 'plugin:event|emit', { event: 'app-update-progress', payload: { downloaded: 512, total: 1024 } });
   await t.p.waitFor('percentage', async () => (await itemText('Downloading update')) === 'Downloading update… 50%');
+  // The download (started elsewhere) fails: the item shows why, then offers the check again.
+  await invoke(t.p.session, 'plugin:event|emit', { event: 'app-update-failed', payload: { error: 'Operation too slow' } });
+  await t.p.waitFor('failure shown', async () => (await itemText('Operation too slow')) === 'Operation too slow');
+  await t.p.waitFor('given back', async () => (await itemText('Check for Updates')) === 'Check for Updates', 15000);
+});
+
+test('the switching items say their state by role', async () => {
+  await openPanel();
+  const state = () => t.p.session.executeScript(`
+    const queue = [...document.querySelectorAll('[role=menuitemcheckbox]')].find((b) => b.textContent.trim() === 'Universal Paste Queue');
+    const capture = [...document.querySelectorAll('[role=menuitem]')].find((b) => /^(Dis|En)able Corvane$/.test(b.textContent.trim()));
+    return [queue?.getAttribute('aria-checked'), document.getElementById(capture?.getAttribute('aria-describedby'))?.textContent];`);
+  const before = await state();
+  assert.deepEqual(before, ['false', 'Capture is on']);
+  await menuItem('Universal Paste Queue').click();
+  await t.p.waitFor('queue on', async () => (await state())[0] === 'true');
+  await menuItem('Universal Paste Queue').click();
+  await t.p.waitFor('queue off', async () => (await state())[0] === 'false');
 });

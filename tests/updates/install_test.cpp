@@ -22,6 +22,12 @@ class InstallAppUpdate : public UpdateService {
     EXPECT_TRUE(app.events_named(kUpdateInstalledEvent).empty()) << what;
     EXPECT_EQ(app.restarts(), 0) << what;
   }
+  // The last event tells the pages following the download that it failed.
+  void expect_failure_announced(const std::string& error, const std::string& what) {
+    ASSERT_FALSE(app.events().empty()) << what;
+    EXPECT_EQ(app.events().back().name, kUpdateFailedEvent) << what;
+    EXPECT_EQ(app.events().back().payload, (nlohmann::ordered_json{{"error", error}})) << what;
+  }
   testing::ScriptedClock clock;  // sleeps take no time and are recorded
   std::string package;
 };
@@ -111,6 +117,7 @@ TEST_F(InstallAppUpdate, BadSignaturesInstallNothing) {
         {{"body_file", c.body_file.empty() ? (site.tmp.path / "pkg.bin").string() : c.body_file}});
     EXPECT_EQ(install_app_update(app).error, c.error) << c.what;
     expect_nothing_installed(c.what);
+    expect_failure_announced(c.error, c.what);
     EXPECT_TRUE(get_available_update()) << c.what << ": the offer stays";
   }
 }
@@ -122,6 +129,7 @@ TEST_F(InstallAppUpdate, FailedDownloadKeepsTheOfferForTheNextCall) {
   const std::string text = "`Download request failed with status: 404 Not Found`";
   EXPECT_EQ(install_app_update(app).error, text);
   expect_nothing_installed("404");
+  expect_failure_announced(text, "404");
   EXPECT_EQ(install_app_update(app).error, text);
   EXPECT_EQ(requests_for("/updater.json"), 1);  // the second call used the slot
   EXPECT_EQ(requests_for("/missing.bin"), 2);
@@ -134,6 +142,7 @@ TEST_F(InstallAppUpdate, StalledServerEndsTheInstallWithTheFlagCleared) {
   auto st = install_app_update(app);
   EXPECT_NE(st.error.find("too slow"), std::string::npos) << st.error;
   expect_nothing_installed("stalled");
+  expect_failure_announced(st.error, "stalled");
   EXPECT_FALSE(app.events_named(kUpdateProgressEvent).empty());
 }
 

@@ -17,6 +17,8 @@ export type UpdateTone = 'blue' | 'green' | 'orange';
 
 const CHECK_FAILED = "Couldn't check for updates";
 const INSTALL_FAILED = 'Update failed. Try again.';
+/** The restart comes 400 ms after the install; a page still here this long after it saw none. */
+export const RESTART_WAIT_MS = 10000;
 
 function as_update_info(value: unknown): UpdateInfo | null {
 	if (!value || typeof value !== 'object') return null;
@@ -84,11 +86,22 @@ export function create_update_item() {
 		try {
 			// Answers only when it fails: an installed update restarts the program.
 			await invoke('install_app_update');
+			// An answer all the same: the program did not restart (yet).
+			wait_for_restart();
 		} catch (error) {
 			console.error('Update install failed:', error);
-			updateError = typeof error === 'string' && error.trim() ? error : INSTALL_FAILED;
-			show_transient_update_state('error', 5000);
+			show_install_error(error);
 		}
+	}
+
+	function show_install_error(error: unknown): void {
+		updateError = typeof error === 'string' && error.trim() ? error : INSTALL_FAILED;
+		show_transient_update_state('error', 5000);
+	}
+
+	/** A finished install that no restart follows gives the item back. */
+	function wait_for_restart(): void {
+		if (updateState === 'installing') show_transient_update_state('installing', RESTART_WAIT_MS);
 	}
 
 	function click(): void {
@@ -116,7 +129,9 @@ export function create_update_item() {
 	}
 
 	function take_progress(payload: unknown): void {
-		// Also a download started elsewhere (the dashboard's dialog).
+		// Also a download started elsewhere (the dashboard's dialog). While
+		// it runs the item stays installing: no state timer returns it.
+		stop_timer();
 		updateState = 'installing';
 		updateProgress = progress_percent(payload);
 	}
@@ -124,6 +139,13 @@ export function create_update_item() {
 	function take_installed(): void {
 		updateState = 'installing';
 		updateProgress = 100;
+		wait_for_restart();
+	}
+
+	/** The end of an install, whoever started it: only its caller gets the rejection. */
+	function take_failure(payload: unknown): void {
+		if (updateState !== 'installing') return;
+		show_install_error((payload as { error?: unknown } | null)?.error);
 	}
 
 	/** Listens to the service's events; answers the remover. */
@@ -131,7 +153,8 @@ export function create_update_item() {
 		const offs = await Promise.all([
 			listen('app-update-available', (e) => take_offer(e.payload)),
 			listen('app-update-progress', (e) => take_progress(e.payload)),
-			listen('app-update-installed', () => take_installed())
+			listen('app-update-installed', () => take_installed()),
+			listen('app-update-failed', (e) => take_failure(e.payload))
 		]);
 		return () => offs.forEach((off) => off());
 	}
@@ -200,6 +223,7 @@ export function create_update_item() {
 		take_offer,
 		take_progress,
 		take_installed,
+		take_failure,
 		listen_events,
 		destroy: stop_timer
 	};

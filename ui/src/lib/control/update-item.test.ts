@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
-import { create_update_item, progress_percent, type UpdateItem } from './update-item.svelte';
+import { create_update_item, progress_percent, RESTART_WAIT_MS, type UpdateItem } from './update-item.svelte';
 
 const OFFER = { version: '2.3.0', currentVersion: '2.2.1', notes: null };
 
@@ -136,6 +136,54 @@ describe('update install', () => {
 
 	it('moves to installing on progress from an install started elsewhere', async () => {
 		bridge.dispatch('app-update-progress', { downloaded: 1, total: 4 });
+		expect(item.label).toBe('Downloading update… 25%');
+	});
+
+	it('gives the item back when an install started elsewhere fails', async () => {
+		const failures: [unknown, string][] = [
+			[{ error: 'The signature verification failed' }, 'The signature verification failed'],
+			[{ error: 'Operation too slow' }, 'Operation too slow'],
+			[null, 'Update failed. Try again.']
+		];
+		for (const [payload, shown] of failures) {
+			bridge.dispatch('app-update-progress', { downloaded: 1, total: 4 });
+			bridge.dispatch('app-update-failed', payload);
+			expect([item.label, item.busy]).toEqual([shown, false]);
+			vi.advanceTimersByTime(5000);
+			expect(item.label).toBe('Update to v2.3.0');
+		}
+		// Nothing to give back while the item is not installing.
+		bridge.dispatch('app-update-failed', { error: 'late' });
+		expect(item.label).toBe('Update to v2.3.0');
+	});
+
+	it('gives the item back when no restart follows the end of an install', async () => {
+		const ends: [string, () => Promise<void>][] = [
+			// a download followed here, then the service's notice of the install
+			['installed', async () => {
+				bridge.dispatch('app-update-progress', { downloaded: 4, total: 4 });
+				bridge.dispatch('app-update-installed');
+			}],
+			// this item's own install, answered without the restart
+			['answered', async () => {
+				bridge.answer('install_app_update', null);
+				await click();
+			}]
+		];
+		for (const [what, end] of ends) {
+			await end();
+			expect(item.busy, what).toBe(true);
+			vi.advanceTimersByTime(RESTART_WAIT_MS - 1);
+			expect(item.busy, what).toBe(true);
+			vi.advanceTimersByTime(1);
+			expect(item.label, what).toBe('Update to v2.3.0');
+		}
+	});
+
+	it('keeps following a download that goes on after an install', async () => {
+		bridge.dispatch('app-update-installed');
+		bridge.dispatch('app-update-progress', { downloaded: 1, total: 4 });
+		vi.advanceTimersByTime(RESTART_WAIT_MS * 2);
 		expect(item.label).toBe('Downloading update… 25%');
 	});
 });
