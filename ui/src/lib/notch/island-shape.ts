@@ -24,6 +24,9 @@ export interface IslandBox {
 export const COPY_WIDTH = 364;
 export const TRAIN_WIDTH = 456;
 export const PEEK_WIDTH = 392;
+/** Each ear beside the notch: the queue's, and a running timer's. */
+export const QUEUE_EAR_WIDTH = 40;
+export const LIVE_EAR_WIDTH = 52;
 
 export function island_box(mode: Mode, m: NotchMetrics): IslandBox {
 	const box = (width: number, height: number, top: number, topRadius: number, bottomRadius: number) => ({
@@ -43,9 +46,9 @@ export function island_box(mode: Mode, m: NotchMetrics): IslandBox {
 		case 'peek':
 			return box(PEEK_WIDTH, m.notchH + 70, 0, 0, 26);
 		case 'live':
-			return box(m.notchW + 104, m.notchH, 0, 0, 11);
+			return box(m.notchW + 2 * LIVE_EAR_WIDTH, m.notchH, 0, 0, 11);
 		case 'ears':
-			return box(m.notchW + 80, m.notchH, 0, 0, 11);
+			return box(m.notchW + 2 * QUEUE_EAR_WIDTH, m.notchH, 0, 0, 11);
 		case 'dot':
 			return box(36, 36, m.notchH + 7, 18, 18);
 		case 'tuck':

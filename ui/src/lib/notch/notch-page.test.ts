@@ -191,6 +191,71 @@ describe('queue', () => {
 	});
 });
 
+describe('drawing the train and the clocks', () => {
+	// The page as drawn, with the queue at `items` from the start.
+	async function draw(items: string[], answers: Record<string, unknown> = {}) {
+		bridge = installFakeBridge({
+			label: 'notch',
+			answers: { get_notch_metrics: METRICS, get_notch_queue: queue(items), get_notch_timers: [], get_universal_paste: true, ...answers }
+		});
+		const view = render(NotchPage, { theme });
+		await settle(50);
+		return view;
+	}
+	const shrink_to = async (items: string[]) => {
+		bridge.answer('get_notch_queue', queue(items));
+		bridge.dispatch('queue-updated');
+		await settle(50);
+	};
+	/** The digits a rolling text shows: each column's offset, in em. */
+	const rolled = (el: Element) =>
+		[...el.querySelectorAll<HTMLElement>('.strip')].map((s) => Math.abs(parseFloat(s.style.transform.replace('translateY(', ''))));
+
+	it('draws the queue ears beside the notch while the train shows', async () => {
+		const view = await draw(['a', 'b', 'c', 'd']);
+		await shrink_to(['b', 'c', 'd']);
+		await vi.advanceTimersByTimeAsync(300); // the train was not shown: the move waits 300 ms
+		expect(view.container.querySelector('.island.mode-train')).not.toBeNull();
+		const ears = view.container.querySelector<HTMLElement>('.train-ears')!;
+		expect([ears.style.width, ears.style.height]).toEqual([`${200 + 2 * 40}px`, '32px']);
+		expect(ears.querySelector('svg')).not.toBeNull(); // the queue icon
+		expect(ears.textContent?.trim()).toBe('3');
+		view.unmount();
+	});
+
+	it('slides the car that left out over 480 ms and puffs four times for 1100 ms', async () => {
+		const view = await draw(['a', 'b', 'c', 'd']);
+		await shrink_to(['b', 'c', 'd']);
+		await vi.advanceTimersByTimeAsync(300); // the train was not shown: the move waits 300 ms
+		const cars = () => [...view.container.querySelectorAll('.car')].map((c) => c.textContent?.trim());
+		const puffs = () => view.container.querySelectorAll('.puffs .puff').length;
+		expect(cars()).toEqual(['a', 'b', 'c', 'd']); // "a" on its way out
+		expect(puffs()).toBe(4);
+		await vi.advanceTimersByTimeAsync(479);
+		expect(cars()).toEqual(['a', 'b', 'c', 'd']);
+		await vi.advanceTimersByTimeAsync(2);
+		expect(cars()).toEqual(['b', 'c', 'd']);
+		await vi.advanceTimersByTimeAsync(1100 - 481);
+		expect(puffs()).toBe(0);
+		view.unmount();
+	});
+
+	it('rolls the digits of clock texts, keeping the text itself', async () => {
+		const expiresAt = Math.floor(now_s()) + 247;
+		const view = await draw([], {
+			get_notch_timers: [{ id: 9, category: 'text', preview: 'soon', expiresAt, position: 2 }]
+		});
+		await vi.advanceTimersByTimeAsync(2800 + 460);
+		expect(view.container.querySelector('.island.mode-live')).not.toBeNull();
+		const clock = [...view.container.querySelectorAll('.rolling')].at(-1)!;
+		expect(clock.textContent).toBe(clock_text(247 - 3, true));
+		expect(rolled(clock)).toEqual([4, 0, 4]); // 4:04
+		await vi.advanceTimersByTimeAsync(1000);
+		expect(rolled(clock)).toEqual([4, 0, 3]);
+		view.unmount();
+	});
+});
+
 describe('panel', () => {
 	it('lets two timed clips outside the recents take the third and fourth places', () => {
 		const recent = (id: number) => ({ id, category: 'text', preview: `r${id}`, pinned: true, position: id });
