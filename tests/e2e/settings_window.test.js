@@ -52,6 +52,62 @@ test('the first open shows the settings tour; Escape ends it for good', async ()
   assert.equal(await present(tour), false);
 });
 
+test("every step of the replayed tour puts its card beside what it explains", async () => {
+  await openSettings();
+  const pages = pagesOf(t.p);
+  await pages.clickRole('tab', 'General');
+  await pages.clickRole('button', 'Replay settings tour');
+  const marks = {
+    Sections: 'settings-tabs',
+    Appearance: 'settings-appearance',
+    'Universal Paste': 'settings-universal-paste',
+    Spaces: 'settings-spaces',
+    'Global shortcuts': 'settings-shortcut',
+    'Settings tour complete': 'settings-onboarding',
+  };
+  const seen = [];
+  for (;;) {
+    // Wait until the step is placed: its button is enabled and the card stands still.
+    const step = await t.p.session.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+      (async () => {
+        // The card: the dialog's child that holds the step's heading.
+        const cardOf = () => {
+          const dialog = document.querySelector('[role=dialog][aria-label="Guided tour"]');
+          return [...(dialog?.children ?? [])].find((c) => c.querySelector('h2')) ?? null;
+        };
+        let last = '';
+        for (let i = 0; i < 600; i++) {
+          await frame();
+          const card = cardOf();
+          const primary = card && [...card.querySelectorAll('button')].find((b) => /^(Continue|Done)$/.test(b.textContent.trim()));
+          if (!primary || primary.disabled) continue;
+          const r = card.getBoundingClientRect();
+          const now = [r.left, r.top, r.width, r.height].map(Math.round).join();
+          if (now === last && !card.getAnimations().length) break;
+          last = now;
+        }
+        const card = cardOf();
+        done({ title: card.querySelector('h2').textContent, card: card.getBoundingClientRect().toJSON() });
+      })();`);
+    seen.push(step.title);
+    const mark = marks[step.title];
+    if (mark) {
+      const target = await t.p.session.executeScript(
+        'return document.querySelector(`[data-tour="${arguments[0]}"]`).getBoundingClientRect().toJSON()', mark);
+      const apart = step.card.right <= target.left || target.right <= step.card.left ||
+        step.card.bottom <= target.top || target.bottom <= step.card.top;
+      assert.ok(apart, `${step.title}: card ${JSON.stringify(step.card)} on ${JSON.stringify(target)}`);
+    }
+    const last = step.title === 'Settings tour complete';
+    await t.p.session.executeScript(`[...document.querySelectorAll('[aria-label="Guided tour"] button')]
+      .find((b) => b.textContent.trim() === arguments[0]).click()`, last ? 'Done' : 'Continue');
+    if (last) break;
+  }
+  assert.deepEqual(seen, ['Welcome to Settings', ...Object.keys(marks)]);
+});
+
 test('the General tab is light text on a dark, drawn page', async () => {
   await openSettings();
   await pagesOf(t.p).byRole('tab', 'General');
@@ -147,6 +203,28 @@ test('a space named like markup shows as text', async () => {
   assert.equal(await t.p.session.executeScript(
     `return document.querySelector('[role=tabpanel]').querySelectorAll('img').length`), 0);
   assert.equal(await t.p.session.executeScript('return window.__hit ?? null'), null);
+});
+
+test('a space renamed with real keys: typing goes into the field, Escape keeps the name, Enter commits', async () => {
+  await openSettings();
+  await t.p.session.executeScript(
+    `localStorage.setItem('corvane.customCategories', JSON.stringify([{ id: 'custom-7', label: 'Errands', dot: '#4a90d9' }]));`);
+  await invoke(t.p.session, 'plugin:event|emit', { event: 'settings-changed', payload: { kind: 'categories' } });
+  const pages = pagesOf(t.p);
+  const selected = await t.p.session.executeScript(
+    `return [...document.querySelectorAll('[role=tab]')].find((b) => b.textContent.trim() === 'Spaces').getAttribute('aria-selected')`);
+  if (selected !== 'true') await pages.clickRole('tab', 'Spaces');
+  const stored = () => t.p.session.executeScript(
+    `return JSON.parse(localStorage.getItem('corvane.customCategories')).find((c) => c.id === 'custom-7').label`);
+  for (const [typed, end, label] of [['Lost', 'Escape', 'Errands'], ['Trips', 'Return', 'Trips']]) {
+    await pages.clickRole('button', `Rename ${await stored()}`);
+    await pages.byRole('textbox', 'Space name');
+    await t.p.waitFor('settings focused', async () => activeWindow(t.p.env) === settingsId);
+    key(t.p.env, ...[...typed].map((c) => c.toLowerCase() === c ? c : `shift+${c.toLowerCase()}`), end);
+    await t.p.waitFor(`rename ended by ${end}`, async () => !(await present(By.css('input[aria-label="Space name"]'))));
+    assert.equal(await stored(), label);
+    await pages.byText(label);
+  }
 });
 
 test('a long list of spaces scrolls inside the window down to the last one', async () => {

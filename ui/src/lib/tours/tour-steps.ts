@@ -130,8 +130,9 @@ export function settings_tour_steps(select_tab: (tab: SettingsTab) => Promise<vo
 				'Set the shortcut that opens Corvane from anywhere. You can also change the Universal Paste Queue shortcut below.'
 		},
 		{
-			selector: null,
-			placement: 'center',
+			// Beside the Onboarding rows it names, not over them.
+			selector: '[data-tour="settings-onboarding"]',
+			placement: 'above',
 			prepare: on('General'),
 			title: 'Settings tour complete',
 			description:
