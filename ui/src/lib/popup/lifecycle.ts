@@ -10,11 +10,18 @@ import {
 	HEADER_DRAG_GRACE_MS,
 	blur_closes
 } from './focus_rule';
-import { reload_categories, reload_priority, reload_rows, reload_stats, sweep_while_shown } from './loading';
+import {
+	reload_categories,
+	reload_paused,
+	reload_priority,
+	reload_rows,
+	reload_stats,
+	sweep_while_shown
+} from './loading';
 import { accept_open } from './open_gate';
 import { PAGE_SIZE } from './paging';
 import { reload_queue } from './queue';
-import { select_first } from './selection';
+import { scroll_list_to_top, select_first } from './selection';
 
 const SPLASH_MS = 250;
 const SPLASH_REDUCED_MS = 60;
@@ -40,7 +47,7 @@ export async function open_popup_page(p: Popup, seq?: number): Promise<void> {
 	// list's top, and its load keeps it there unless the user moves it first.
 	s.selectionChosen = false;
 	select_first(p);
-	s.pausedTimers = p.store.paused_timers();
+	reload_paused(p);
 	s.shown = true;
 	s.everShown = true;
 	s.revealed = false;
@@ -85,6 +92,9 @@ export async function close_popup_page(p: Popup): Promise<void> {
 	const s = p.s;
 	if (s.closing) return;
 	s.closing = true;
+	// The next open shows the list from its top: scrolled now, while the
+	// page is laid out, the open need not lay it out to scroll.
+	scroll_list_to_top(p);
 	const g = ++s.openGeneration;
 	s.opening = false;
 	s.animationsOn = false;

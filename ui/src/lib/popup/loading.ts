@@ -98,6 +98,12 @@ export function reload_priority(p: Popup): void {
 	p.s.priority = unless_same(p.s.priority, p.store.priority(p.s.priority));
 }
 
+/** The paused timers, read at every open: an unchanged map keeps its
+ * object, so the visible list is not worked out again. */
+export function reload_paused(p: Popup): void {
+	p.s.pausedTimers = unless_same(p.s.pausedTimers, p.store.paused_timers());
+}
+
 /** Reads what the page keeps from client storage (mount). */
 export function read_stored(p: Popup): void {
 	p.s.titles = p.store.titles();
@@ -124,7 +130,7 @@ export function on_storage_change(p: Popup, key: string | null): void {
 	reload_categories(p);
 	if (key === 'corvane.clipPriorityOrder') reload_priority(p);
 	if (key === 'corvane.timerStickerBackup') p.s.backups = p.store.backups();
-	if (key === 'corvane-paused-timers') p.s.pausedTimers = p.store.paused_timers();
+	if (key === 'corvane-paused-timers') reload_paused(p);
 	if (key === 'corvane.customClipTitles') p.s.titles = p.store.titles();
 }
 

@@ -44,6 +44,8 @@ export class PopupState {
 	pointerY = NaN;
 	pointerMoved = false;
 	pageSize = $state(PAGE_SIZE);
+	/** The list's scroll offset as its last scroll event left it. */
+	listScrollTop = 0;
 	copiedId = $state<number | null>(null);
 	picking = $state(false);
 	stats = $state<{ total: number; today: number } | null>(null);

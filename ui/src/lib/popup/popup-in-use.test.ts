@@ -89,17 +89,21 @@ const cases: [string, Case][] = [
 		}
 	],
 	[
-		'a reopen after the user went down the list starts on the first row again',
+		'a reopen after the user went down the list starts on the first row again, at the top',
 		{
 			clips: [clip(3), clip(2), clip(1)],
 			async act() {
 				await open();
 				await key('ArrowDown');
 				await key('ArrowDown');
+				Object.defineProperty(list(), 'scrollTop', { value: 90, configurable: true });
+				await fireEvent.scroll(list());
+				list().scrollTo = vi.fn();
 				await close();
 				await open();
 			},
-			selects: 3
+			selects: 3,
+			then: () => expect(list().scrollTo).toHaveBeenCalledWith({ top: 0, behavior: 'instant' })
 		}
 	],
 	[

@@ -10,6 +10,7 @@ import {
 	on_storage_change,
 	read_stored,
 	reload_categories,
+	reload_paused,
 	reload_rows,
 	reload_stats,
 	stop_reloads
@@ -89,7 +90,7 @@ export function mount_popup(p: Popup): () => void {
 	keep(listen('popup-open', ({ payload }) => void open_popup_page(p, open_number(payload_of(payload).seq))));
 	keep(listen('popup-close', () => void close_popup_page(p)));
 
-	s.pausedTimers = p.store.paused_timers();
+	reload_paused(p);
 	void reload_rows(p);
 	void reload_stats(p);
 

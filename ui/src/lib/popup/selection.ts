@@ -7,8 +7,15 @@ import type { Popup } from './context';
 /** Selects the first visible row and scrolls the list to its top at once. */
 export function select_first(p: Popup): void {
 	p.s.selectedIndex = 0;
+	scroll_list_to_top(p);
+}
+
+/** Scrolls the list to its top at once, unless its last scroll left it
+ * there: asking the list itself would lay out the page first. */
+export function scroll_list_to_top(p: Popup): void {
 	const list = p.el.list;
-	if (!list || list.scrollTop === 0) return;
+	if (!list || p.s.listScrollTop === 0) return;
+	p.s.listScrollTop = 0;
 	// The list scrolls smoothly; this jump must not play as a scroll.
 	if (typeof list.scrollTo === 'function') list.scrollTo({ top: 0, behavior: 'instant' });
 	else list.scrollTop = 0;
