@@ -126,6 +126,9 @@ async function copies(p, label) {
   await invoke(p.session, 'plugin:window|hide', {});
   await sleep(3000);
   const collected = memory(tree);
+  // The engine gives freed pages back to the system in its own time.
+  await sleep(30000);
+  const settledLater = memory(tree);
   const peak = Math.max(...samples.map((s) => s.web_mb));
   return {
     copies: COPIES,
@@ -137,6 +140,7 @@ async function copies(p, label) {
     web_30s_after_above_idle_mb: +(after.web_mb - idle.web_mb).toFixed(1),
     ui_30s_after_above_idle_mb: +(after.ui_mb - idle.ui_mb).toFixed(1),
     web_hidden_and_collected_above_idle_mb: +(collected.web_mb - idle.web_mb).toFixed(1),
+    web_hidden_30s_later_above_idle_mb: +(settledLater.web_mb - idle.web_mb).toFixed(1),
     samples: samples.filter((_, i) => (i + 1) % 4 === 0).map((s) => `${s.copies}: ${s.web_mb} / ${s.ui_mb}`),
   };
 }

@@ -25,6 +25,7 @@ import { HEAD_ROWS, head_decides_page } from './clip-head';
 import { create_lower_cache, create_search_memo, PAGE_SIZE, space_test } from './filter';
 import { create_guards, type Hold } from './guards';
 import { create_clip_loader } from './reloads';
+import { mark_once } from './timeline';
 import { clip_title } from './stickers';
 import { create_spaces } from './spaces.svelte';
 import { space_match_counts } from './spaces';
@@ -75,11 +76,11 @@ export function create_board() {
 		guards,
 		get_clips: async () => {
 			// Marks for the page's own timeline (read by the benchmark).
-			performance.mark('clips-requested');
+			mark_once('clips-requested');
 			try {
 				const asked = revision;
 				const answer = read_clips_answer(await invoke('get_clips', { since: asked }));
-				performance.mark('clips-answered');
+				mark_once('clips-answered');
 				if (answer.tuples === null && asked !== '' && answer.revision === asked) return null;
 				const rows = answer.tuples as ClipRow[];
 				if (Array.isArray(rows) && answer.revision !== null) revisions.set(rows, answer.revision);
@@ -91,9 +92,9 @@ export function create_board() {
 		},
 		apply: apply_rows,
 		get_head: async () => {
-			performance.mark('head-requested');
+			mark_once('head-requested');
 			const rows = await invoke<ClipRow[]>('get_clips', { limit: HEAD_ROWS });
-			performance.mark('head-answered');
+			mark_once('head-answered');
 			return rows;
 		},
 		apply_head,
@@ -124,7 +125,7 @@ export function create_board() {
 		partial = false;
 		if (!same_clip_list(clips, next)) clips = next;
 		revision = revisions.get(rows) ?? '';
-		performance.mark('clips-applied');
+		mark_once('clips-applied');
 	}
 
 	/**
@@ -139,7 +140,7 @@ export function create_board() {
 		partial = true;
 		answered = true;
 		clips = head;
-		performance.mark('head-applied');
+		mark_once('head-applied');
 		// The whole list's answer keeps the program busy for a while: it is
 		// asked for once the first cards are on screen.
 		return shown_on_screen();
