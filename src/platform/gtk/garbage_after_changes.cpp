@@ -1,5 +1,7 @@
 #include "platform/gtk/garbage_after_changes.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "platform/gtk/web_process/messages.h"
@@ -18,6 +20,9 @@ gboolean collect(gpointer) {
                                        webkit_user_message_new(kCollectGarbageMessage, nullptr),
                                        nullptr, nullptr, nullptr);
   g_clear_object(&pending_view);
+  // This process answered each page's reload with the whole list, built on
+  // the worker threads: their freed buffers go back to the system too.
+  malloc_trim(0);
   return G_SOURCE_REMOVE;
 }
 

@@ -4,7 +4,8 @@
 // on the dashboard, the cards that left the board), and with a page shown the
 // engine kept that until it next ran short, hundreds of megabytes over a
 // day's copies. Done by the web process extension, like the collection after
-// a hide; it pauses the process for some milliseconds.
+// a hide; it pauses the process for some milliseconds. This process then
+// hands back the freed memory of the list answers it built.
 
 #include <webkit2/webkit2.h>
 
