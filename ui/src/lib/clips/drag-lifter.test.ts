@@ -66,4 +66,25 @@ describe('DragLifter', () => {
 		await lifter.land(document.body);
 		expect(el.isConnected).toBe(false);
 	});
+
+	it('lands whatever the animations around its target do: endless ones play on, the others end', async () => {
+		const holder = document.body.appendChild(document.createElement('div'));
+		const target = holder.appendChild(document.createElement('div'));
+		target.getBoundingClientRect = () => ({ left: 0, top: 0, width: 10, height: 10 }) as DOMRect;
+		const animation = (endTime: number, finish: () => void) =>
+			({ effect: { getComputedTiming: () => ({ endTime }) }, finish: vi.fn(finish) }) as unknown as Animation;
+		const throws = () => {
+			throw new DOMException('Animation has infinite end time', 'InvalidStateError');
+		};
+		const pulse = animation(Infinity, throws);
+		const move = animation(300, () => {});
+		const stubborn = animation(200, throws);
+		holder.getAnimations = () => [pulse, move, stubborn];
+		const landed = DragLifter(el, { x: 0, y: 0, originX: 0, originY: 0 }).land(target);
+		await vi.advanceTimersByTimeAsync(280);
+		await expect(landed).resolves.toBeUndefined();
+		expect(pulse.finish).not.toHaveBeenCalled();
+		expect(move.finish).toHaveBeenCalledOnce();
+		expect(stubborn.finish).toHaveBeenCalledOnce();
+	});
 });

@@ -22,6 +22,15 @@ export interface DragLifterHandle {
 const LAND_MS = 280;
 const VANISH_MS = 180;
 
+function finish_animation(animation: Animation): void {
+	if (animation.effect?.getComputedTiming().endTime === Infinity) return;
+	try {
+		animation.finish();
+	} catch {
+		// an engine may still refuse one (InvalidStateError): it plays on
+	}
+}
+
 export function DragLifter(element: HTMLElement, options: DragLifterOptions): DragLifterHandle {
 	const max_tilt = options.maxTilt ?? 6;
 	let x = options.x;
@@ -90,7 +99,9 @@ export function DragLifter(element: HTMLElement, options: DragLifterOptions): Dr
 				element.classList.add('is-vanishing');
 				return later(VANISH_MS, () => element.remove());
 			}
-			for (const a of target.parentElement?.getAnimations?.({ subtree: true }) ?? []) a.finish();
+			// Moves still playing around the target end now, so the copy flies to
+			// its final place; endless ones (a pulsing timer) cannot end and play on.
+			for (const a of target.parentElement?.getAnimations?.({ subtree: true }) ?? []) finish_animation(a);
 			element.classList.add('is-landing');
 			const box = target.getBoundingClientRect();
 			x = box.left + box.width / 2 - element.offsetWidth / 2;

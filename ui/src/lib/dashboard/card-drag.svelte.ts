@@ -149,6 +149,10 @@ export function create_card_drag(board: Board, board_element: () => HTMLElement 
 		dragged = null;
 		target = null;
 		board.guards.end_drag(SETTLE_GUARD_MS);
+		// The click that ends this drag is blocked for 150 ms from the release,
+		// whatever the landing does and however long it takes.
+		clearTimeout(click_timer);
+		click_timer = setTimeout(() => (just_ended = false), CLICK_BLOCK_MS);
 		const mine = lifter;
 		lifter = null;
 		ghost = null;
@@ -157,17 +161,17 @@ export function create_card_drag(board: Board, board_element: () => HTMLElement 
 		const home = board_element()?.querySelector<HTMLElement>(`.clip-card[data-id="${id}"]`) ?? null;
 		try {
 			await mine?.land(home);
-		} finally {
-			if (landing === id) landing = null;
-			settling = id;
-			clearTimeout(settle_timer);
-			settle_timer = setTimeout(() => {
-				if (settling === id) settling = null;
-			}, 420);
-			await tick();
-			requestAnimationFrame(() => mine?.destroy());
+		} catch (error) {
+			console.error('Failed to land the dragged card:', error);
 		}
-		click_timer = setTimeout(() => (just_ended = false), CLICK_BLOCK_MS);
+		if (landing === id) landing = null;
+		settling = id;
+		clearTimeout(settle_timer);
+		settle_timer = setTimeout(() => {
+			if (settling === id) settling = null;
+		}, 420);
+		await tick();
+		requestAnimationFrame(() => mine?.destroy());
 	}
 
 	return {

@@ -163,4 +163,46 @@ describe('card drag', () => {
 		await vi.advanceTimersByTimeAsync(0);
 		expect(JSON.parse(localStorage.getItem('corvane.clipPriorityOrder')!)).toEqual([2, 1, 3]);
 	});
+
+	/** Drags card 3 onto card 1 and lets go. */
+	async function drop_3_on_1() {
+		press(3, 50, 50);
+		move(60, 50);
+		vi.advanceTimersByTime(60);
+		move(300, 90);
+		window.dispatchEvent(pointer('pointerup', 300, 90));
+	}
+
+	it.each([
+		['lands in 400 ms', () => new Promise<void>((resolve) => setTimeout(resolve, 400))],
+		['cannot finish an endless animation', () => Promise.reject(new DOMException('endless', 'InvalidStateError'))],
+		['never lands', () => new Promise<void>(() => {})]
+	])('the click block ends 150 ms after the release when the copy %s', async (_name, land) => {
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		lifter.land.mockImplementationOnce(land);
+		await drop_3_on_1();
+		await vi.advanceTimersByTimeAsync(149);
+		expect(drag.blocks_click()).toBe(true);
+		await vi.advanceTimersByTimeAsync(1);
+		expect(drag.blocks_click()).toBe(false);
+		await vi.advanceTimersByTimeAsync(1000);
+		expect(drag.blocks_click()).toBe(false);
+		expect(drag.dragged).toBeNull();
+	});
+
+	it('a drag started while the last copy still lands keeps its click block until its own release', async () => {
+		lifter.land.mockImplementationOnce(() => new Promise<void>((resolve) => setTimeout(resolve, 400)));
+		await drop_3_on_1();
+		await vi.advanceTimersByTimeAsync(100);
+		press(2, 170, 50);
+		move(180, 50);
+		expect(drag.dragged).toBe(2);
+		await vi.advanceTimersByTimeAsync(600); // the first copy has landed meanwhile
+		expect(drag.blocks_click()).toBe(true);
+		window.dispatchEvent(pointer('pointerup', 180, 50));
+		await vi.advanceTimersByTimeAsync(149);
+		expect(drag.blocks_click()).toBe(true);
+		await vi.advanceTimersByTimeAsync(1);
+		expect(drag.blocks_click()).toBe(false);
+	});
 });
