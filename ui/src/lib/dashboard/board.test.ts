@@ -244,6 +244,37 @@ describe('local changes', () => {
 		expect(ids()).toEqual([2, 1]);
 	});
 
+	it.each([
+		['pin', (b: Board) => b.toggle_pin(1)],
+		['save', (b: Board) => b.toggle_save(1)],
+		['move', (b: Board) => b.mutate(1, { category: 'code' }, () => Promise.resolve(), 'x')],
+		['timer', (b: Board) => set_clip_timer_minutes(b, 1, 5)],
+		['pause', (b: Board) => pause_clip_timer(b, 1)],
+		['delete', (b: Board) => b.delete_board_clip(1)]
+	])('a %s leaves no hold behind once its time is over', async (_name, action) => {
+		await start([row(2), row(1, { expires: NOW + 60 })]);
+		for (let i = 0; i < 50; i++) await action(board);
+		expect(board.guards.held).toBeGreaterThan(0);
+		await vi.advanceTimersByTimeAsync(2000);
+		expect(board.guards.blocked()).toBe(false);
+		expect(board.guards.held).toBe(0);
+	});
+
+	it('a change answered after its hold ran out still holds reloads 400 ms from its answer', async () => {
+		await start([row(1)]);
+		let answer!: () => void;
+		bridge.answer('toggle_pin', () => new Promise<void>((resolve) => (answer = resolve)));
+		const pending = board.toggle_pin(1);
+		await vi.advanceTimersByTimeAsync(1500);
+		expect(board.guards.blocked()).toBe(false);
+		expect(board.guards.held).toBe(0);
+		answer();
+		await pending;
+		expect(board.guards.blocked()).toBe(true);
+		await vi.advanceTimersByTimeAsync(400);
+		expect(board.guards.blocked()).toBe(false);
+	});
+
 	it('the sweep deletes expired clips, skips paused ones and reloads after', async () => {
 		localStorage.setItem('corvane-paused-timers', '{"3":40}');
 		await start([row(3, { expires: NOW - 5 }), row(2, { expires: NOW + 1 }), row(1, { expires: NOW })]);
@@ -306,6 +337,36 @@ describe('timers', () => {
 		expect(stored('corvane-paused-timers')).toEqual(paused);
 		expect(board.paused).toEqual(paused);
 	});
+
+	it.each([
+		['pause', (b: Board) => pause_clip_timer(b, 1), { '1': 40 }, 40],
+		['resume', (b: Board) => resume_clip_timer(b, 1), { '1': 40 }, 40],
+		['end', (b: Board) => end_clip_timer(b, 1), { '1': 40 }, 40],
+		['a new timer', (b: Board) => set_clip_timer_minutes(b, 1, 60), { '1': 40 }, 40],
+		['pause of a running timer', (b: Board) => pause_clip_timer(b, 1), {}, undefined]
+	])(
+		'a refused %s puts back only its own clip, keeping a pause of another clip that landed meanwhile',
+		async (_name, action, paused, own_after) => {
+			vi.spyOn(console, 'error').mockImplementation(() => {});
+			localStorage.setItem('corvane-paused-timers', JSON.stringify(paused));
+			await start([row(2, { expires: NOW + 120 }), row(1, { expires: NOW + 90 })]);
+			let refuse!: () => void;
+			bridge.answer('set_clip_timer', ({ id }) =>
+				id === 1 ? new Promise((_, reject) => (refuse = () => reject('database is locked'))) : null
+			);
+			const refused = action(board);
+			expect(await pause_clip_timer(board, 2)).toBe(true);
+			refuse();
+			expect(await refused).toBe(false);
+			const expected = { ...(own_after === undefined ? {} : { '1': own_after }), '2': 120 };
+			expect(board.paused).toEqual(expected);
+			expect(stored('corvane-paused-timers')).toEqual(expected);
+			// the other clip outlives its old expiry, as paused clips do
+			vi.setSystemTime((NOW + 500) * 1000);
+			await board.expiry_sweep();
+			expect(board.find(2)).toBeDefined();
+		}
+	);
 
 	it('pausing with nothing left does nothing', async () => {
 		await start([row(1, { expires: NOW - 1 })]);

@@ -21,9 +21,15 @@ export function create_guards(on_lapse: () => void) {
 	let lapse_timer: ReturnType<typeof setTimeout> | undefined;
 	let missed = false;
 
+	// The latest end of the holds still running; lapsed ones are dropped here,
+	// so the page never keeps (or walks) one per change it ever made.
 	function until(): number {
+		const now = Date.now();
 		let end = 0;
-		for (const value of holds.values()) if (value > end) end = value;
+		for (const [key, value] of holds) {
+			if (value <= now) holds.delete(key);
+			else if (value > end) end = value;
+		}
 		return end;
 	}
 
@@ -54,17 +60,25 @@ export function create_guards(on_lapse: () => void) {
 		get settling(): boolean {
 			return settling;
 		},
+		/** How many holds are still running. */
+		get held(): number {
+			until();
+			return holds.size;
+		},
 		/** A new hold lasting ms from now. */
 		hold(ms: number): Hold {
+			until();
 			const key = Symbol();
+			let lifted = false;
 			holds.set(key, Date.now() + ms);
 			return {
 				extend(more: number) {
-					const current = holds.get(key);
-					if (current === undefined) return;
-					holds.set(key, Math.max(current, Date.now() + more));
+					// A lapsed hold (already dropped) takes its new end all the same.
+					if (lifted) return;
+					holds.set(key, Math.max(holds.get(key) ?? 0, Date.now() + more));
 				},
 				lift() {
+					lifted = true;
 					if (holds.delete(key)) arm();
 				}
 			};

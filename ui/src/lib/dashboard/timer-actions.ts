@@ -1,5 +1,6 @@
 // Setting, ending, pausing and resuming a clip's timer. The list and the
-// paused entries change first; a refused `set_clip_timer` puts both back.
+// paused entries change first; a refused `set_clip_timer` puts back what it
+// changed of that one clip, leaving other clips' pauses that landed meanwhile.
 
 import { invoke } from '$lib/platform';
 import type { Board } from './board.svelte';
@@ -20,14 +21,15 @@ async function call_timer(
 	id: number,
 	duration: number | null,
 	expires: number | null | undefined,
-	paused_after: Record<string, number>
+	paused_after: number | undefined
 ): Promise<boolean> {
 	const clip = board.find(id);
 	if (!clip) return false;
+	const key = String(id);
 	const expires_before = clip.expiresAt;
-	const paused_before = board.paused;
+	const paused_before: number | undefined = board.paused[key];
 	board.hold(TIMER_GUARD_MS);
-	board.set_paused(paused_after);
+	board.set_paused(with_entry(board.paused, id, paused_after));
 	if (expires !== undefined) board.update(id, { expiresAt: expires });
 	try {
 		await invoke('set_clip_timer', { id, durationSecs: duration });
@@ -35,9 +37,14 @@ async function call_timer(
 	} catch (error) {
 		console.error('Failed to set clip timer:', error);
 		board.update(id, { expiresAt: expires_before });
-		board.set_paused(paused_before);
+		board.set_paused(with_entry(board.paused, id, paused_before));
 		return false;
 	}
+}
+
+/** `map` with the clip's entry set to `value`, or without it for undefined. */
+function with_entry(map: Readonly<Record<string, number>>, id: number, value: number | undefined): Record<string, number> {
+	return value === undefined ? without(map, id) : { ...map, [String(id)]: value };
 }
 
 /** Puts the clip's sticker aside when a timer is set; the first backup is the one kept. */
@@ -62,7 +69,7 @@ export async function set_clip_timer_minutes(board: Board, id: number, minutes: 
 		id,
 		seconds === 0 ? null : seconds,
 		seconds === 0 ? null : now_secs() + seconds,
-		without(board.paused, id)
+		undefined
 	);
 	if (!ok) return false;
 	if (seconds === 0) {
@@ -78,7 +85,7 @@ export async function set_clip_timer_minutes(board: Board, id: number, minutes: 
 
 export async function end_clip_timer(board: Board, id: number): Promise<boolean> {
 	if (board.expanded_island === id) board.expanded_island = null;
-	const ok = await call_timer(board, id, null, null, without(board.paused, id));
+	const ok = await call_timer(board, id, null, null, undefined);
 	if (ok) restore_timer_sticker(board, id);
 	return ok;
 }
@@ -89,7 +96,7 @@ export async function pause_clip_timer(board: Board, id: number): Promise<boolea
 	if (!clip) return false;
 	const left = timer_remaining(clip, board.paused, now_secs());
 	if (left <= 0) return false;
-	return call_timer(board, id, left + PAUSE_PARK_SECS, undefined, { ...board.paused, [String(id)]: left });
+	return call_timer(board, id, left + PAUSE_PARK_SECS, undefined, left);
 }
 
 export async function resume_clip_timer(board: Board, id: number): Promise<boolean> {
@@ -98,5 +105,5 @@ export async function resume_clip_timer(board: Board, id: number): Promise<boole
 		board.set_paused(without(board.paused, id));
 		return false;
 	}
-	return call_timer(board, id, left, now_secs() + left, without(board.paused, id));
+	return call_timer(board, id, left, now_secs() + left, undefined);
 }
