@@ -67,6 +67,13 @@ describe('the dashboard', () => {
 		error.mockRestore();
 	});
 
+	it.each(['e-mail', 'E-MAIL', 'c++', '(a|b)', '[x]', '\\d', 'a.b*'])('marks a search for %j on the card', async (query) => {
+		await show([row(2, 'Send the e-mail to c++ (a|b) [x] \\d a.b*'), row(1, 'nothing here')]);
+		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: query } });
+		expect(cards()).toHaveLength(1);
+		expect(cards()[0].querySelector('mark.search-highlight')?.textContent?.toLowerCase()).toBe(query.toLowerCase());
+	});
+
 	it('filters by search and by space chip, and shows the empty state', async () => {
 		await show([row(3, 'https://example.com', { category: 'link' }), row(2, 'hello world'), row(1, 'goodbye')]);
 		expect(cards()).toHaveLength(3);
@@ -269,6 +276,33 @@ describe('the dashboard', () => {
 		expect(bridge.emitted('settings-open')).toEqual([{ event: 'settings-open', payload: {} }]);
 	});
 
+	it.each([
+		['Escape', () => fireEvent.keyDown(document.activeElement!, { key: 'Escape' })],
+		['Discard', () => fireEvent.click(screen.getByRole('button', { name: 'Discard' }))],
+		['the scrim', () => fireEvent.pointerDown(document.querySelector('.dial-timer-overlay')!)],
+		['Save', () => fireEvent.click(screen.getByRole('button', { name: 'Save' }))]
+	])('the timer dial takes the focus and %s gives it back to the card', async (_name, close) => {
+		await show([row(2, 'other'), row(1, 'timed')]);
+		const card = cards().find((el) => el.dataset.id === '1')!;
+		await fireEvent.click(within(card).getByRole('button', { name: 'More actions' }));
+		await fireEvent.click(screen.getByRole('menuitem', { name: /Auto-disappear/ }));
+		const dial = screen.getByRole('slider', { name: 'Time until the clip disappears' });
+		expect(document.activeElement).toBe(dial);
+		await close();
+		await settle();
+		expect(screen.queryByRole('slider')).toBeNull();
+		expect(document.activeElement).toBe(card);
+	});
+
+	it('Escape closes the timer dial wherever the focus is', async () => {
+		await show([row(1, 'timed')]);
+		await fireEvent.click(screen.getByRole('button', { name: 'More actions' }));
+		await fireEvent.click(screen.getByRole('menuitem', { name: /Auto-disappear/ }));
+		(document.activeElement as HTMLElement).blur();
+		await fireEvent.keyDown(window, { key: 'Escape' });
+		expect(screen.queryByRole('slider')).toBeNull();
+	});
+
 	it('clears history but keeps the order and spaces', async () => {
 		localStorage.setItem('corvane.clipPriorityOrder', '[1]');
 		localStorage.setItem('corvane.customClipTitles', '{"1":"A"}');
@@ -311,6 +345,16 @@ describe('the update dialog', () => {
 		finish(null);
 		await settle();
 		await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+	});
+
+	it('says which version runs, then the reassurance, and keeps the notes\' line breaks', async () => {
+		fetch_answer = manifest({ version: '2.3.0', notes: 'Faster board\nFewer crashes' });
+		await show([]);
+		const dialog = await vi.waitFor(() => screen.getByRole('dialog', { name: 'Corvane 2.3.0 is ready' }));
+		await vi.waitFor(() => expect(dialog.querySelector('.upd-sub')!.textContent).toMatch(/^You have 2\.2\.1\. Your clips/));
+		const lead = dialog.querySelector('.upd-list .lead')!;
+		expect(lead.textContent).toBe('Faster boardFewer crashes');
+		expect(lead.querySelectorAll('br')).toHaveLength(1);
 	});
 
 	it('shows "already being installed" and opens nothing', async () => {

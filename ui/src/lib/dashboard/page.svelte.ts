@@ -150,7 +150,20 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 		return !!el.closest('input, textarea, select, [contenteditable=""], [contenteditable="true"]');
 	}
 
+	/** Closes the timer dial and gives the focus back to the card it was opened on. */
+	function close_dial(): void {
+		const id = dial_clip;
+		if (id === null) return;
+		dial_clip = null;
+		pageWindow().document.querySelector<HTMLElement>(`.clip-card[data-id="${id}"]`)?.focus({ preventScroll: true });
+	}
+
 	function on_key(event: KeyboardEvent): void {
+		if (event.key === 'Escape' && dial_clip !== null) {
+			event.stopPropagation();
+			close_dial();
+			return;
+		}
 		if (event.key === 'Escape' && board.expanded_island !== null) {
 			board.expanded_island = null;
 			return;
@@ -283,15 +296,13 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 		get dial_value() {
 			return dial_value;
 		},
-		close_dial() {
-			dial_clip = null;
-		},
+		close_dial,
 		async save_dial(minutes: number) {
 			const id = dial_clip;
 			if (id === null) return;
 			if (await set_clip_timer_minutes(board, id, minutes)) {
 				if (editing_title === id) editing_title = null;
-				dial_clip = null;
+				close_dial();
 			}
 		},
 		get move_picker() {
