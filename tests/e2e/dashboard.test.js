@@ -142,6 +142,16 @@ test('copied texts show as cards, hostile text stays text, search and chips filt
   await shown(cardOf('first board clip'), 'all cards back');
 });
 
+test('a search with punctuation marks what it finds: "e-mail"', async () => {
+  await onBoard();
+  await copyAndShow('send the e-mail before noon');
+  await type(SEARCH, 'e-mail');
+  const mark = await shown(By.xpath('//article[@role="button"]//p//mark[normalize-space()="e-mail"]'), 'the e-mail mark');
+  assert.equal(await mark.getText(), 'e-mail');
+  await s().findElement(byLabel('Clear search')).click();
+  await gone(By.css('mark'), 'the marks gone with the search');
+});
+
 test('pin, move to space and delete reach the store', async () => {
   await onBoard();
   const card = await still(await copyAndShow('act on me'));
@@ -159,6 +169,91 @@ test('pin, move to space and delete reach the store', async () => {
   await click(await shown(byText('Delete clip'), 'the menu'));
   await waitFor('deleted from the store', async () => sql(db(), `SELECT id FROM clips WHERE id=${id}`).length === 0);
   await gone(cardOf('act on me'), 'the card gone');
+});
+
+// Opens a card's menu and answers its rows as laid out: each row's box and
+// the most lines one of its texts takes (fragments of a text with distinct tops).
+async function menuRows(card) {
+  await click(await card.findElement(byLabel('More actions')));
+  const menu = await shown(By.css('[role="menu"][aria-label="Clip actions"]'), 'the card menu');
+  return s().executeScript(
+    `return [...arguments[0].querySelectorAll('[role="menuitem"]')].map((row) => {
+       const r = row.getBoundingClientRect();
+       let lines = 0;
+       const walk = document.createTreeWalker(row, NodeFilter.SHOW_TEXT);
+       for (let node = walk.nextNode(); node; node = walk.nextNode()) {
+         if (!node.textContent.trim()) continue;
+         const range = document.createRange();
+         range.selectNodeContents(node);
+         const tops = new Set([...range.getClientRects()].filter((f) => f.width > 0).map((f) => Math.round(f.top)));
+         lines = Math.max(lines, tops.size);
+       }
+       return { text: row.textContent.trim(), box: [r.left, r.top, r.right, r.bottom], lines };
+     });`,
+    menu,
+  );
+}
+
+// Whether the open menu lies whole inside the part of the window that shows the cards.
+const menuWhole = () =>
+  s().executeScript(
+    `const m = document.querySelector('[role="menu"]').getBoundingClientRect();
+     const v = document.querySelector('section[aria-label="Clips"]').getBoundingClientRect();
+     return m.top >= v.top && m.bottom <= v.bottom && m.left >= v.left && m.right <= v.right;`,
+  );
+
+const overlaps = (a, b) => Math.min(a[2], b[2]) - Math.max(a[0], b[0]) > 0.5 && Math.min(a[3], b[3]) - Math.max(a[1], b[1]) > 0.5;
+
+test('the card menu lays out on mini and small cards: no two rows overlap, each label on one line', async () => {
+  await onBoard();
+  for (const text of ['mini menu', 'a small card holds a sentence of this length']) {
+    const card = await still(await copyAndShow(text));
+    const rows = await menuRows(card);
+    assert.ok(rows.some((row) => row.text.startsWith('Sticker & style')), JSON.stringify(rows));
+    for (const row of rows) assert.equal(row.lines, 1, `"${row.text}" takes ${row.lines} lines on "${text}"`);
+    for (let i = 0; i < rows.length; i++)
+      for (let j = i + 1; j < rows.length; j++)
+        assert.ok(!overlaps(rows[i].box, rows[j].box), `"${rows[i].text}" and "${rows[j].text}" overlap on "${text}"`);
+    assert.equal(await menuWhole(), true, `the menu of "${text}" lies whole in view`);
+    await click(await card.findElement(byLabel('More actions')));
+    await gone(By.css('[role="menu"]'), 'the menu closed');
+  }
+});
+
+test('the sticker picker shows each preview whole inside its button, on an opaque surface', async () => {
+  await onBoard();
+  for (const text of ['mini stickers', 'x'.repeat(300)]) {
+    const card = await still(await copyAndShow(text));
+    await click(await card.findElement(byLabel('More actions')));
+    await click(await shown(byText('Sticker & style'), 'the menu'));
+    const picker = await shown(By.css('[role="dialog"][aria-label="Customize Clip"]'), 'the sticker picker');
+    const found = await s().executeScript(
+      `const picker = arguments[0];
+       const inside = (a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 && a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
+       const options = [...picker.querySelectorAll('button')].filter((b) => b.getAttribute('aria-label') !== 'Close');
+       const bad = options.flatMap((button) => {
+         const drawing = button.querySelector('svg') ?? button.querySelector('[aria-hidden="true"] *');
+         if (!drawing) return [button.getAttribute('aria-label') + ': no preview'];
+         const d = drawing.getBoundingClientRect();
+         const b = button.getBoundingClientRect();
+         // The nearest box that clips the drawing, if any, must hold it whole too.
+         let clip = drawing.parentElement;
+         while (clip && clip !== button && getComputedStyle(clip).overflow === 'visible') clip = clip.parentElement;
+         const problems = [];
+         if (!inside(d, b)) problems.push('outside its button');
+         if (clip && clip !== button && !inside(d, clip.getBoundingClientRect())) problems.push('cut by its box');
+         if (d.width < 8 || d.height < 8) problems.push('a sliver ' + d.width + 'x' + d.height);
+         return problems.map((p) => button.getAttribute('aria-label') + ': ' + p);
+       });
+       return { count: options.length, bad, background: getComputedStyle(picker).backgroundColor };`,
+      picker,
+    );
+    assert.equal(found.count, 51, 'every sticker and "No Clip"');
+    assert.deepEqual(found.bad, [], `on "${text.slice(0, 20)}"`);
+    assert.match(found.background, /^rgb\(/, `an opaque picker: ${found.background}`);
+    await click(await picker.findElement(byLabel('Close')));
+    await gone(By.css('[role="dialog"][aria-label="Customize Clip"]'), 'the picker closed');
+  }
 });
 
 test('the window paints the board: not flat, the card on screen under its own text, the theme behind it', async () => {
