@@ -1,7 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import type { BoardClip } from './board-clip';
 import {
+	card_body_stops,
 	card_colors,
+	card_header_stops,
+	lowest_contrast,
 	card_size_class,
 	category_class,
 	color_chip_is_light,
@@ -93,5 +96,32 @@ describe('download_file_name', () => {
 		['../etc', 1, 'corvane____etc_1.png']
 	])('%j on clip %d', (title, id, name) => {
 		expect(download_file_name(title, id)).toBe(name);
+	});
+});
+
+describe('card text contrast on the painted card', () => {
+	// Every built-in space and the palette new spaces take their colours from.
+	const spaces = [
+		'#9aa2ae', '#f59e0b', '#badd3c', '#e84393', '#ff6b7c', '#a452c5', '#2f96e8', '#49bd73', '#73bde8', '#ff5b63',
+		'#ef476f', '#8a8f98', '#6e8466'
+	];
+	const cases = spaces.flatMap((color) => [
+		[color, 'light'],
+		[color, 'dark']
+	]);
+
+	it.each(cases)('%s in the %s theme: text 4.5:1, small muted text 3:1', (color, theme) => {
+		const dark = theme === 'dark';
+		const colors = card_colors(color, dark);
+		const body = card_body_stops(color, dark);
+		const head = card_header_stops(color);
+		const measured = {
+			text: lowest_contrast(colors.text, body),
+			muted: lowest_contrast(colors.muted, body),
+			header: lowest_contrast(colors.headerText, head),
+			headerMuted: lowest_contrast(colors.headerMuted, head)
+		};
+		const low = Object.entries(measured).filter(([key, ratio]) => ratio < (key === 'text' || key === 'header' ? 4.5 : 3));
+		expect(low.map(([key, ratio]) => `${key} ${ratio.toFixed(2)}`)).toEqual([]);
 	});
 });

@@ -86,6 +86,100 @@ export function mix_hex_colors(a: string, b: string, weight: number): string {
 	);
 }
 
+/** The WCAG contrast ratio of two colours given as RGB channels. */
+export function contrast_ratio(a: readonly number[], b: readonly number[]): number {
+	const la = relative_luminance(a[0], a[1], a[2]);
+	const lb = relative_luminance(b[0], b[1], b[2]);
+	return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05);
+}
+
+/** `top` at `alpha` over `under`, channel by channel. */
+function over(top: readonly number[], alpha: number, under: readonly number[]): [number, number, number] {
+	return [0, 1, 2].map((i) => top[i] * alpha + under[i] * (1 - alpha)) as [number, number, number];
+}
+
+/**
+ * What a card body paints over the board, per theme: the space colour at
+ * `share` under a veil of `veil` that fades from `veil_top` to `veil_bottom`.
+ * In the dark theme the veil is the page's dark, so that the body stays as
+ * dark as the tint its text colour is chosen by.
+ */
+export const CARD_PAINT = {
+	light: { board: ['#f9f4e9', '#efe7d6'], share: 0.76, veil: '#ffffff', veil_top: 0.65, veil_bottom: 0.12 },
+	dark: { board: ['#1a1916'], share: 0.76, veil: '#161719', veil_top: 0.62, veil_bottom: 0.52 }
+} as const;
+
+/** The CSS variables that paint the card bodies of a theme. */
+export function card_paint_style(dark_theme: boolean): Record<string, string> {
+	const paint = dark_theme ? CARD_PAINT.dark : CARD_PAINT.light;
+	const [r, g, b] = read_hex(paint.veil)!;
+	return {
+		'--card-share': `${paint.share * 100}%`,
+		'--card-veil-top': `rgba(${r}, ${g}, ${b}, ${paint.veil_top})`,
+		'--card-veil-bottom': `rgba(${r}, ${g}, ${b}, ${paint.veil_bottom})`
+	};
+}
+
+/**
+ * The colours a card body shows, at its top and at its bottom, over each of
+ * the board's colours; empty for a colour that cannot be read.
+ */
+export function card_body_stops(space_color: string, dark_theme: boolean): [number, number, number][] {
+	const space = read_hex(space_color);
+	if (!space) return [];
+	const paint = dark_theme ? CARD_PAINT.dark : CARD_PAINT.light;
+	const veil = read_hex(paint.veil)!;
+	return paint.board.flatMap((board) => {
+		const body = over(space, paint.share, read_hex(board)!);
+		return [over(veil, paint.veil_top, body), over(veil, paint.veil_bottom, body)];
+	});
+}
+
+/**
+ * How far the header's gradient moves away from its text towards its foot:
+ * darker under white text, lighter under dark text, so the text only gains.
+ */
+export const HEADER_SHADE = 0.12;
+
+/** The header's colours: the space colour at its top, shaded away from its text at its foot. */
+export function card_header_stops(space_color: string): [number, number, number][] {
+	const space = read_hex(space_color);
+	if (!space) return [];
+	const shade = contrast_text_colors(space_color).dark ? [0, 0, 0] : [255, 255, 255];
+	return [space, over(shade, HEADER_SHADE, space)];
+}
+
+/** An "rgba(r, g, b, a)" colour read back as channels and alpha. */
+export function read_rgba(color: string): { rgb: [number, number, number]; alpha: number } | null {
+	const hex = read_hex(color);
+	if (hex) return { rgb: hex, alpha: 1 };
+	const found = /^rgba?\(\s*([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?\s*\)$/.exec(color.trim());
+	if (!found) return null;
+	return { rgb: [Number(found[1]), Number(found[2]), Number(found[3])], alpha: found[4] === undefined ? 1 : Number(found[4]) };
+}
+
+/** The lowest contrast of `color` (alpha included) over each of `backgrounds`. */
+export function lowest_contrast(color: string, backgrounds: readonly (readonly number[])[]): number {
+	const ink = read_rgba(color);
+	if (!ink) return 0;
+	return Math.min(...backgrounds.map((bg) => contrast_ratio(over(ink.rgb, ink.alpha, bg), bg)));
+}
+
+const MUTED_CONTRAST = 3;
+
+/**
+ * The muted ink `muted` (an rgba colour) made as much more opaque as it needs
+ * to read 3:1 on every one of `backgrounds`; unchanged where it already does.
+ */
+export function legible_muted(muted: string, backgrounds: readonly (readonly number[])[]): string {
+	const ink = read_rgba(muted);
+	if (!ink || backgrounds.length === 0) return muted;
+	let alpha = ink.alpha;
+	const at = (a: number) => `rgba(${ink.rgb.join(', ')}, ${Number(a.toFixed(2))})`;
+	while (alpha < 1 && lowest_contrast(at(alpha), backgrounds) < MUTED_CONTRAST) alpha = Math.min(1, alpha + 0.02);
+	return alpha === ink.alpha ? muted : at(alpha);
+}
+
 export interface CardColors {
 	header: string;
 	body: string;
@@ -102,17 +196,25 @@ export function card_colors(space_color: string, dark_theme: boolean): CardColor
 	const tint = dark_theme ? mix_hex_colors(space_color, '#161719', 0.24) : mix_hex_colors(space_color, '#ffffff', 0.72);
 	const body = contrast_text_colors(tint);
 	const head = contrast_text_colors(space_color);
+	const body_stops = card_body_stops(space_color, dark_theme);
+	const head_stops = card_header_stops(space_color);
 	return {
 		header: space_color,
 		body: space_color,
-		text: body.text,
-		muted: body.muted,
+		text: legible_text(body.text, body_stops),
+		muted: legible_muted(body.muted, body_stops),
 		border: body.border,
 		dark: body.dark,
-		headerText: head.text,
-		headerMuted: head.muted,
+		headerText: legible_text(head.text, head_stops),
+		headerMuted: legible_muted(head.muted, head_stops),
 		headerDark: head.dark
 	};
+}
+
+/** Dark ink turns full black where its near-black would read under 4.5:1 (a mid-tone such as #a452c5). */
+function legible_text(text: string, backgrounds: readonly (readonly number[])[]): string {
+	if (text !== '#111111' || backgrounds.length === 0) return text;
+	return lowest_contrast(text, backgrounds) < 4.5 ? '#000000' : text;
 }
 
 /**
