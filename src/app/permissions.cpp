@@ -128,19 +128,36 @@ const std::initializer_list<const char*> control_commands = {
 
 const std::initializer_list<const char*> popup_commands = {"window|set_ignore_cursor_events"};
 
-void grant(platform::Permissions& p, std::initializer_list<const char*> commands,
-           std::vector<std::string> windows) {
-  for (const char* c : commands) p.grants.push_back({std::string("plugin:") + c, windows});
+// What a page may ask of a window other than its own: bring the dashboard or
+// the settings window up, and read any window's state. Nothing that hides,
+// moves or resizes another window.
+const std::initializer_list<const char*> raise_other_window_commands = {"window|show",
+                                                                        "window|set_focus"};
+
+const std::initializer_list<const char*> query_other_window_commands = {
+    "webview|webview_position",  "webview|webview_size",  "window|available_monitors",
+    "window|current_monitor",    "window|inner_position", "window|inner_size",
+    "window|is_always_on_top",   "window|is_focused",     "window|is_maximized",
+    "window|is_minimized",       "window|is_resizable",   "window|is_visible",
+    "window|monitor_from_point", "window|outer_position", "window|outer_size",
+    "window|primary_monitor",    "window|scale_factor",   "window|title",
+};
+
+void grant(std::vector<platform::CommandGrant>& table, std::initializer_list<const char*> commands,
+           const std::vector<std::string>& windows) {
+  for (const char* c : commands) table.push_back({std::string("plugin:") + c, windows});
 }
 
 }  // namespace
 
 platform::Permissions build_permissions() {
   platform::Permissions p;
-  grant(p, every_window_commands, {"main", "popup", "settings", "control"});
-  grant(p, main_settings_control_commands, {"main", "settings", "control"});
-  grant(p, control_commands, {"control"});
-  grant(p, popup_commands, {"popup"});
+  grant(p.grants, every_window_commands, {"main", "popup", "settings", "control"});
+  grant(p.grants, main_settings_control_commands, {"main", "settings", "control"});
+  grant(p.grants, control_commands, {"control"});
+  grant(p.grants, popup_commands, {"popup"});
+  grant(p.other_windows, raise_other_window_commands, {"main", "settings"});
+  grant(p.other_windows, query_other_window_commands, {"main", "popup", "settings", "control"});
   p.opener_allow = {"mailto:*", "tel:*", "http://*", "https://*"};
   return p;
 }

@@ -47,6 +47,15 @@ bool glob_match(std::string_view pattern, std::string_view text) {
   return p == pattern.size();
 }
 
+bool granted(const std::vector<CommandGrant>& table, std::string_view command,
+             std::string_view window) {
+  for (auto& g : table)
+    if (g.command == command)
+      for (auto& w : g.windows)
+        if (w == window) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string SemVer::to_string() const {
@@ -80,11 +89,13 @@ Result<SemVer> parse_semver(std::string_view text) {
 }
 
 bool Permissions::allows(std::string_view command, std::string_view window) const {
-  for (auto& g : grants)
-    if (g.command == command)
-      for (auto& w : g.windows)
-        if (w == window) return true;
-  return false;
+  return granted(grants, command, window);
+}
+
+bool Permissions::allows_on(std::string_view command, std::string_view caller,
+                            std::string_view target) const {
+  if (!allows(command, caller)) return false;
+  return target == caller || granted(other_windows, command, target);
 }
 
 bool Permissions::opener_allows(std::string_view url) const {

@@ -79,9 +79,14 @@ struct CommandGrant {
 
 struct Permissions {
   std::vector<CommandGrant> grants;
+  // The windows a page may name in a command's `label` besides its own:
+  // `windows` here are the targets, for callers that hold the command.
+  std::vector<CommandGrant> other_windows;
   std::vector<std::string> opener_allow;  // URL patterns; "*" matches any rest
 
   bool allows(std::string_view command, std::string_view window) const;
+  // A call from `caller` to `command` aimed at the window `target`.
+  bool allows_on(std::string_view command, std::string_view caller, std::string_view target) const;
   bool opener_allows(std::string_view url) const;
 };
 

@@ -304,18 +304,18 @@ Answer process_command(const CommandCall& call, std::string_view op) {
   return Answer::fail("Command " + call.name + " not found");
 }
 
-// A window command granted to some windows only acts on the caller's own
-// window; one granted to every window may act on any of them. The window
-// another label names, when the call may not aim at it.
+// A window command acts on the caller's own window; its `label` may name
+// another one only where the permissions grant that command on it. The
+// window another label names, when the call may not aim at it.
 std::optional<std::string> foreign_target(const CommandCall& call, std::string_view facility,
                                           const Permissions& permissions) {
   if (facility != "window" && facility != "webview") return std::nullopt;
   if (!call.args.is_object() || !call.args.contains("label")) return std::nullopt;
   const json& label = call.args["label"];
-  if (!label.is_string() || label.get<std::string>() == call.window) return std::nullopt;
-  for (auto& w : windows())
-    if (!permissions.allows(call.name, w->label())) return label.get<std::string>();
-  return std::nullopt;
+  if (!label.is_string()) return std::nullopt;
+  const std::string target = label.get<std::string>();
+  if (permissions.allows_on(call.name, call.window, target)) return std::nullopt;
+  return target;
 }
 
 }  // namespace

@@ -90,7 +90,14 @@ TEST_F(FrameworkCommands, CommandsGrantedToSomeWindowsActOnlyOnTheCallersOwn) {
         Case{"control", "plugin:window|set_position", "settings", {{"value", at}}},
         Case{"control", "plugin:window|set_always_on_top", "main", {{"value", true}}},
         Case{"main", "plugin:window|close", "settings", json::object()},
-        Case{"settings", "plugin:window|minimize", "main", json::object()}}) {
+        Case{"settings", "plugin:window|minimize", "main", json::object()},
+        // Granted to every window, yet only on the caller's own.
+        Case{"popup", "plugin:window|hide", "main", json::object()},
+        Case{"popup", "plugin:window|internal_toggle_maximize", "main", json::object()},
+        Case{"control", "plugin:window|start_dragging", "settings", json::object()},
+        Case{"main", "plugin:window|hide", "control", json::object()},
+        Case{"settings", "plugin:window|show", "popup", json::object()},
+        Case{"main", "plugin:window|set_focus", "control", json::object()}}) {
     SCOPED_TRACE(std::string(c.from) + " " + c.cmd + " on " + c.target);
     json args = c.args;
     args["label"] = c.target;
@@ -100,8 +107,9 @@ TEST_F(FrameworkCommands, CommandsGrantedToSomeWindowsActOnlyOnTheCallersOwn) {
   }
   EXPECT_FALSE(w["main"]->ignore_cursor);
   EXPECT_FALSE(w["control"]->ignore_cursor);
-  EXPECT_EQ(w["main"]->calls, std::vector<std::string>{});
-  EXPECT_EQ(w["settings"]->calls, std::vector<std::string>{});
+  EXPECT_FALSE(w["main"]->maximized);
+  for (auto label : {"main", "settings", "popup", "control"})
+    EXPECT_EQ(w[label]->calls, std::vector<std::string>{}) << label;
   // Naming the caller itself is the caller's own window.
   EXPECT_TRUE(
       call("popup", "plugin:window|set_ignore_cursor_events", {{"value", true}, {"label", "popup"}})
@@ -121,6 +129,14 @@ TEST_F(FrameworkCommands, GrantedWindowOperationsReachTheTarget) {
   EXPECT_TRUE(w["main"]->visible && w["main"]->focused);
   EXPECT_EQ(call("control", "plugin:window|is_visible", {{"label", "main"}}).value, true);
   EXPECT_EQ(call("control", "plugin:window|is_visible").value, false);
+  // The dashboard and the popup bring the settings window up themselves
+  // when the command for it fails, and any page may read another's state.
+  for (auto from : {"main", "popup"}) {
+    EXPECT_TRUE(call(from, "plugin:window|show", {{"label", "settings"}}).ok) << from;
+    EXPECT_TRUE(call(from, "plugin:window|set_focus", {{"label", "settings"}}).ok) << from;
+  }
+  EXPECT_EQ(call("popup", "plugin:window|is_visible", {{"label", "settings"}}).value, true);
+  EXPECT_EQ(call("settings", "plugin:window|inner_size", {{"label", "control"}}).ok, true);
 
   EXPECT_TRUE(call("control", "plugin:window|set_size",
                    {{"value", {{"type", "Logical"}, {"width", 280}, {"height", 412.5}}}})

@@ -50,6 +50,10 @@ test('window commands granted to a window act only on that window', async () => 
     ['popup', 'plugin:window|set_ignore_cursor_events', 'main', { value: true }],
     ['control', 'plugin:window|set_size', 'main', { value: { type: 'Logical', width: 10, height: 10 } }],
     ['control', 'plugin:window|set_position', 'settings', { value: { type: 'Physical', x: 1, y: 2 } }],
+    // Granted to every window, but each acts on its own.
+    ['popup', 'plugin:window|hide', 'main', {}],
+    ['popup', 'plugin:window|internal_toggle_maximize', 'main', {}],
+    ['settings', 'plugin:window|hide', 'main', {}],
   ];
   for (const [from, cmd, target, args] of cases) {
     await use(from);
@@ -59,6 +63,22 @@ test('window commands granted to a window act only on that window', async () => 
   await use('popup');
   const own = await invoke(t.p.session, 'plugin:window|set_ignore_cursor_events', { value: false, label: 'popup' });
   assert.deepEqual(own, { ok: true, value: null });
+  await use('main');
+  assert.deepEqual(await invoke(t.p.session, 'plugin:window|is_visible'), { ok: true, value: true });
+  assert.deepEqual(await invoke(t.p.session, 'plugin:window|is_maximized'), { ok: true, value: false });
+});
+
+test('an argument that is not valid Unicode is refused with an argument text', async () => {
+  await use('main');
+  // Built in the page: a lone surrogate would not survive the way here.
+  const answer = await t.p.session.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const filename = 'a' + String.fromCharCode(0xd800) + 'b.png';
+     window.webkit.messageHandlers.corvane.postMessage({ cmd: 'download_image',
+       args: { content: 'data:image/png;base64,iVBORw0KGgo=', filename } })
+       .then((v) => done({ ok: true, value: v }), (e) => done({ ok: false, error: e.message }));`);
+  assert.deepEqual(answer, { ok: false, error: 'invalid args `filename` for command `download_image`: ' +
+    'a text holds an unpaired surrogate, which is not valid Unicode' });
 });
 
 test('a page cannot send anything to another address', async () => {

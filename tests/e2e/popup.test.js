@@ -58,9 +58,9 @@ test('the popup shortcut opens the popup next to the cursor, focused, and closes
 });
 
 test('a closed popup lets clicks through', async () => {
-  await t.use('main');
+  await t.use('popup');
   const popupId = windowId(t.p.env, 'Corvane Popup');
-  // Shown by a page without the native open, it still ignores the pointer.
+  // Shown by its page without the native open, it still ignores the pointer.
   await invoke(t.p.session, 'plugin:window|show', { label: 'popup' });
   await t.p.waitFor('popup mapped', async () => geometry(t.p.env, popupId).mapped);
   const p = geometry(t.p.env, popupId);

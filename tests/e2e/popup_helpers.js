@@ -46,6 +46,7 @@ export function popupHelpers(t) {
   // Hides the popup a case left open, so one failure does not fail the cases after it.
   async function hideLeftOpen() {
     if (await visible()) {
+      await t.use('popup');
       await invoke(t.p.session, 'plugin:window|hide', { label: 'popup' });
       await expectHidden();
     }

@@ -6,6 +6,7 @@
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
 #include "platform/json_text.h"
+#include "platform/page_message.h"
 #include "platform/window.h"
 
 namespace corvane::platform::gtk {
@@ -79,8 +80,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
                     gpointer data) {
   const std::string& label = *static_cast<std::string*>(data);
   char* text = jsc_value_to_json(value, 0);
-  nlohmann::ordered_json msg = nlohmann::ordered_json::parse(text ? text : "null", nullptr, false);
+  PageMessage message = read_page_message(text ? text : "null");
   g_free(text);
+  nlohmann::ordered_json& msg = message.value;
   const bool as_text = msg.is_object() && msg.value("answer", nlohmann::ordered_json()) == "text";
   Responder responder(reply_sink(reply, jsc_value_get_context(value), as_text));
   const bool top_frame = msg.is_object() && msg.contains(kTokenKey) && msg[kTokenKey].is_string() &&
@@ -92,6 +94,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   msg.erase(kTokenKey);
   if (!msg.is_object() || !msg.contains("cmd") || !msg["cmd"].is_string()) {
     responder.reject("invalid message: expected {cmd, args}");
+    return TRUE;
+  }
+  if (message.unpaired_surrogate_at) {
+    responder.reject(unpaired_surrogate_error(message, msg["cmd"].get<std::string>()));
     return TRUE;
   }
   nlohmann::ordered_json args = msg.value("args", nlohmann::ordered_json::object());
