@@ -81,12 +81,22 @@ database::DbHandle capture_db;
 
 }  // namespace
 
+// The history is the user's alone: the folder is made 0700 (and one an
+// earlier start made readable to others is closed), and a folder that
+// belongs to another user is not used at all.
 fs::path app_data_folder() {
   auto dir = platform::folders().app_data_dir(kIdentifier);
   if (!dir) stop("failed to resolve app data directory");
   std::error_code ec;
-  fs::create_directories(*dir, ec);
-  if (ec || !fs::is_directory(*dir)) stop("failed to create app data directory");
+  fs::create_directories(dir->parent_path(), ec);
+  if (::mkdir(dir->c_str(), 0700) != 0 && errno != EEXIST)
+    stop("failed to create app data directory");
+  struct stat st {};
+  if (::stat(dir->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    stop("failed to create app data directory");
+  if (st.st_uid != ::getuid())
+    stop("the app data directory " + dir->string() + " belongs to another user");
+  if ((st.st_mode & 077) != 0) ::chmod(dir->c_str(), st.st_mode & 0700);
   return *dir;
 }
 

@@ -1,5 +1,9 @@
 #include "database/open.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +12,29 @@
 #include "platform/fatal.h"
 
 namespace corvane::database {
+namespace {
+
+// The store holds every copied secret: its file is made before SQLite makes
+// it, readable by the user only, and one an earlier start left readable to
+// others is closed. SQLite gives its journal the store file's mode.
+void keep_to_owner(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.starts_with("file:")) return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return;  // SQLite reports why
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+      (st.st_mode & 077) != 0)
+    ::fchmod(fd, st.st_mode & 0700);
+  ::close(fd);
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::string side = path + suffix;
+    if (::lstat(side.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+        (st.st_mode & 077) != 0)
+      ::chmod(side.c_str(), st.st_mode & 0700);
+  }
+}
+
+}  // namespace
 
 Result<sqlite3*> db_try_open(const std::string& path) {
   const std::string fixed = "failed to open database";
@@ -15,6 +42,7 @@ Result<sqlite3*> db_try_open(const std::string& path) {
     return Result<sqlite3*>::fail(fixed + ": path holds a NUL character");
   }
   use_huge_pages_for_large_records();
+  keep_to_owner(path);
   sqlite3* db = nullptr;
   // No SQLite mutex: the program's own store lock keeps the connection to one
   // thread at a time.

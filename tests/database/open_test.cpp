@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <vector>
@@ -282,6 +284,30 @@ INSTANTIATE_TEST_SUITE_P(
                                       },
                                       "corvane.db", "failed to create tables"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Under the usual umask the store, its journal and a store an earlier start
+// left readable to others are all the user's alone.
+TEST_F(OpenTest, StoreAndJournalAreReadableByTheUserOnly) {
+  const mode_t old_umask = ::umask(022);
+  auto mode_of = [](const std::string& file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return st.st_mode & 0777;
+  };
+  open_store();
+  EXPECT_EQ(mode_of(path), 0600u);
+  exec("BEGIN");
+  exec("INSERT INTO clips (content) VALUES ('a secret')");
+  EXPECT_EQ(mode_of(path + "-journal"), 0600u);
+  exec("COMMIT");
+  sqlite3_close(db);
+  db = nullptr;
+
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  open_store();
+  EXPECT_EQ(mode_of(path), 0600u);
+  ::umask(old_umask);
+}
 
 TEST_F(OpenTest, PathWithNulCannotBeOpened) {
   std::string bad = path + std::string(1, '\0') + "tail";

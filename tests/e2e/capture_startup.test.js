@@ -135,6 +135,32 @@ test('a legacy store is brought over only from the user\'s own runtime folder, o
   });
 });
 
+test('the history is readable by its user only, also where an earlier start left it open', async () => {
+  const previous = process.umask(0o022);
+  try {
+    await withDesktop(async (desk) => {
+      const mode = (file) => fs.statSync(file).mode & 0o777;
+      const open = path.join(desk.root, 'open-data');
+      fs.mkdirSync(path.join(open, 'com.corvane.app'), { recursive: true, mode: 0o755 });
+      legacyStore(storeFile({ XDG_DATA_HOME: open }), 'kept before');
+      fs.chmodSync(storeFile({ XDG_DATA_HOME: open }), 0o644);
+      for (const data of [desk.env.XDG_DATA_HOME, open]) {
+        const store = storeFile({ XDG_DATA_HOME: data });
+        const program = desk.run({ XDG_DATA_HOME: data });
+        await waitForSetup(store);
+        const before = clipCount(store);
+        await xclipCopy(desk.env, `a secret for ${data}`);
+        await waitForClipCount(store, before + 1);
+        assert.equal(mode(path.dirname(store)).toString(8), '700', data);
+        assert.equal(mode(store).toString(8), '600', data);
+        await stop(program);
+      }
+    });
+  } finally {
+    process.umask(previous);
+  }
+});
+
 // What a user who started the program from the desktop sees: the text in a
 // dialog as well as on standard error; once the dialog is closed the program
 // ends with the same code as without a display.
@@ -151,12 +177,19 @@ test('a failed start shows its message in a dialog, then ends with code 1', asyn
     const notAStore = path.join(desk.root, 'not-a-store');
     fs.mkdirSync(path.join(notAStore, 'com.corvane.app'), { recursive: true });
     fs.writeFileSync(path.join(notAStore, 'com.corvane.app', 'corvane.db'), 'x'.repeat(4096));
+    const othersData = path.join(desk.root, 'others-data');
+    fs.mkdirSync(path.join(othersData, 'com.corvane.app'), { recursive: true, mode: 0o700 });
     const cases = [
       // Before any window exists.
       ['uncreatable data folder', { XDG_DATA_HOME: path.join(file, 'below') }, /failed to create app data directory/],
       // With the program's windows up.
       ['store that is not a database', { XDG_DATA_HOME: notAStore }, /file is not a database/],
     ];
+    // Only a superuser can hand a folder to another user.
+    if (process.getuid() === 0) {
+      fs.chownSync(path.join(othersData, 'com.corvane.app'), 65534, 65534);
+      cases.push(['data folder of another user', { XDG_DATA_HOME: othersData }, /belongs to another user/]);
+    }
     for (const [name, env, text] of cases) {
       const program = desk.run(env);
       await waitFor(`the dialog (${name})`, () => failureDialog(desk.env) !== null || program.exitCode !== null, 120000);
