@@ -1,7 +1,6 @@
 // Bindings of the notch island's commands.
 
 #include "app/binding.h"
-#include "clipboard/paste_queue.h"
 #include "notch/actions.h"
 #include "notch/metrics.h"
 #include "notch/queue_view.h"
@@ -19,8 +18,7 @@ std::vector<CommandSpec> notch_commands() {
        bind_command(notch::get_notch_snapshot, StateParam{})},
       {"get_notch_timers", CommandRuns::Async,
        bind_command(notch::get_notch_timers, AppParam{}, StateParam{})},
-      {"get_notch_queue", CommandRuns::Ui,
-       bind_command([] { return notch::make_notch_queue(clipboard::get_queue_items()); })},
+      {"get_notch_queue", CommandRuns::Ui, bind_command(notch::get_notch_queue)},
       {"get_notch_thumb", CommandRuns::Async,
        bind_command(notch::get_notch_thumb, StateParam{}, Id{"id"})},
       {"notch_open", CommandRuns::Ui,

@@ -57,6 +57,13 @@ void queue_copied_text(sqlite3* conn, platform::App& app, const std::string& tex
   app.emit("queue-updated", nullptr);
 }
 
+std::size_t peek_paste_queue(std::size_t n, const std::function<void(const std::string&)>& visit) {
+  auto& q = paste_queue();
+  std::lock_guard lock(q.lock);
+  for (std::size_t i = 0; i < n && i < q.texts.size(); ++i) visit(q.texts[i]);
+  return q.texts.size();
+}
+
 std::vector<std::string> get_queue_items() {
   auto& q = paste_queue();
   std::lock_guard lock(q.lock);

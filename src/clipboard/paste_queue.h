@@ -2,6 +2,8 @@
 // The Universal Paste Queue: copied texts waiting to be pasted one by one,
 // oldest first. Memory only; empty at every start.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,11 @@ void empty_paste_queue();
 // queues `text` as captured when the queue is switched on, unless it is an
 // image file name or an image data URL.
 void queue_copied_text(sqlite3* conn, platform::App& app, const std::string& text);
+
+// Calls `visit` with each of the first `n` texts, front first, while the
+// queue is locked (nothing is copied), and answers how many texts wait in
+// all, read under the same lock.
+std::size_t peek_paste_queue(std::size_t n, const std::function<void(const std::string&)>& visit);
 
 // Commands.
 std::vector<std::string> get_queue_items();

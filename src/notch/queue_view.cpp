@@ -1,7 +1,6 @@
 #include "notch/queue_view.h"
 
-#include <algorithm>
-
+#include "clipboard/paste_queue.h"
 #include "notch/notch_json.h"
 #include "notch/notch_text.h"
 
@@ -19,11 +18,11 @@ Json queue_json(const NotchQueue& q) {
 
 }  // namespace
 
-NotchQueue make_notch_queue(std::span<const std::string> queued) {
+NotchQueue get_notch_queue() {
   NotchQueue q;
-  for (const std::string& text : queued.first(std::min(queued.size(), kQueueLabelCount)))
-    q.items.push_back(queue_label(text));
-  q.len = queued.size();
+  q.items.reserve(kQueueLabelCount);
+  q.len = clipboard::peek_paste_queue(
+      kQueueLabelCount, [&q](const std::string& text) { q.items.push_back(queue_label(text)); });
   return q;
 }
 
@@ -31,6 +30,8 @@ std::string notch_queue_to_json(const NotchQueue& queue) {
   return compact_json(queue_json<nlohmann::ordered_json>(queue));
 }
 
-void to_json(nlohmann::ordered_json& j, const NotchQueue& queue) { j = queue_json<nlohmann::ordered_json>(queue); }
+void to_json(nlohmann::ordered_json& j, const NotchQueue& queue) {
+  j = queue_json<nlohmann::ordered_json>(queue);
+}
 
 }  // namespace corvane::notch

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -20,8 +19,9 @@ struct NotchQueue {
   bool operator==(const NotchQueue&) const = default;
 };
 
-// `queued`: one consistent copy of the queue, front first.
-NotchQueue make_notch_queue(std::span<const std::string> queued);
+// The labels and length of the paste queue as it is now, made under its
+// lock from the texts in place: only the labels are copied.
+NotchQueue get_notch_queue();
 
 std::string notch_queue_to_json(const NotchQueue& queue);
 void to_json(nlohmann::ordered_json& j, const NotchQueue& queue);
