@@ -82,6 +82,19 @@ TEST_F(CheckForUpdate, FailuresKeepTheSlotAndSayWhy) {
   }
 }
 
+TEST_F(CheckForUpdate, ATricklingManifestIsAnsweredWithAnErrorText) {
+  site.serve_manifest(site.manifest_for("9.0.0", "sig"));
+  site.patch_route("/updater.json", {{"pieces", 200}, {"gap_ms", 900}});
+  auto s = site.settings();
+  s.manifest_time_limit = std::chrono::seconds(2);
+  platform::updater::set_updater_settings(s);
+  auto got = check_app_update(app);
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error, "the update manifest did not arrive within 2 s");
+  EXPECT_EQ(get_available_update(), std::nullopt);
+  EXPECT_TRUE(app.events().empty());
+}
+
 TEST_F(CheckForUpdate, OverlappingChecksAllAskAndAnswerAlsoWhileInstalling) {
   site.serve_manifest(site.manifest_for("9.0.0", "sig"));
   update_installing = true;  // a check on request does not look at the flag

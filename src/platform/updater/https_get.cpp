@@ -18,8 +18,10 @@ struct Transfer {
   std::optional<std::string> content_length_raw;
   std::optional<HttpsHead> head;  // set at the first body byte
   std::uint64_t received = 0;
+  std::chrono::steady_clock::time_point deadline;
   bool status_stop = false;
   bool too_large = false;
+  bool too_long = false;
 };
 
 bool starts_with_nocase(std::string_view s, std::string_view prefix) {
@@ -78,6 +80,14 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
   return len;
 }
 
+// Called at least once a second, also while nothing arrives.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  if (std::chrono::steady_clock::now() < t->deadline) return 0;
+  t->too_long = true;
+  return 1;
+}
+
 void global_init_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -106,6 +116,7 @@ Result<HttpsHead> https_get(
   t.curl = curl.get();
   t.req = &req;
   t.on_chunk = &on_chunk;
+  t.deadline = std::chrono::steady_clock::now() + req.time_limit;
   char errbuf[CURL_ERROR_SIZE] = {0};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
@@ -129,9 +140,13 @@ Result<HttpsHead> https_get(
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
 
   const CURLcode rc = curl_easy_perform(c);
   if (t.too_large) return R::fail(req.too_large_text);
+  if (t.too_long) return R::fail(req.too_long_text);
   if (t.status_stop) return R::ok(*t.head);
   if (rc != CURLE_OK) return R::fail(errbuf[0] ? errbuf : curl_easy_strerror(rc));
   return R::ok(t.head ? *t.head : read_head(t));

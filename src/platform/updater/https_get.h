@@ -1,9 +1,10 @@
 #pragma once
 // One HTTPS GET with libcurl: peer and host checks always on, HTTPS only
-// (redirects included), a connect time limit, a low-speed abort and a body
-// size bound. The body is read to the connection's end whatever the
-// Content-Length says; the announced length is parsed from the raw header.
+// (redirects included), a connect time limit, a low-speed abort, a limit on
+// the whole transfer's time and a body size bound. The body is read to the connection's end
+// whatever the Content-Length says; the announced length is parsed from the raw header.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,6 +22,8 @@ struct HttpsRequest {
   std::string user_agent;
   std::uint64_t max_body_bytes = 0;
   std::string too_large_text;  // the failure when the body passes the bound
+  std::chrono::seconds time_limit{0};
+  std::string too_long_text;  // the failure when the transfer passes the time limit
 };
 
 struct HttpsHead {

@@ -23,6 +23,10 @@ struct UpdaterSettings {
   // A transfer slower than low_speed_limit bytes/s for low_speed_time ends.
   long low_speed_limit = 1;
   std::chrono::seconds low_speed_time{60};
+  // Whole-transfer limits, so a server that trickles just above the
+  // low-speed limit cannot hold a check or an install for good.
+  std::chrono::seconds manifest_time_limit{120};
+  std::chrono::seconds package_time_limit{1800};
   std::uint64_t max_package_bytes = std::uint64_t{1} << 30;
   std::uint64_t max_manifest_bytes = std::uint64_t{4} << 20;
 };

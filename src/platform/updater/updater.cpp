@@ -15,8 +15,14 @@ Result<std::optional<Update>> check_endpoint(const Updater& u, const SemVer& run
                                              const std::string& endpoint) {
   using R = Result<std::optional<Update>>;
   std::string body;
-  HttpsRequest req{endpoint, "application/json", user_agent(u.current_version),
-                   u.settings.max_manifest_bytes, "the update manifest is too large"};
+  HttpsRequest req{endpoint,
+                   "application/json",
+                   user_agent(u.current_version),
+                   u.settings.max_manifest_bytes,
+                   "the update manifest is too large",
+                   u.settings.manifest_time_limit,
+                   "the update manifest did not arrive within " +
+                       std::to_string(u.settings.manifest_time_limit.count()) + " s"};
   auto head = https_get(req, u.settings,
                         [&](std::string_view chunk, const HttpsHead&) { body.append(chunk); });
   if (!head) return R::fail(head.error);
@@ -60,10 +66,15 @@ Result<std::string> download(
     const std::function<void()>& on_finish) {
   using R = Result<std::string>;
   std::string package;
-  HttpsRequest req{update.download_url, "application/octet-stream",
-                   user_agent(update.current_version), update.settings.max_package_bytes,
+  HttpsRequest req{update.download_url,
+                   "application/octet-stream",
+                   user_agent(update.current_version),
+                   update.settings.max_package_bytes,
                    "the update package is larger than the limit of " +
-                       std::to_string(update.settings.max_package_bytes) + " bytes"};
+                       std::to_string(update.settings.max_package_bytes) + " bytes",
+                   update.settings.package_time_limit,
+                   "the update package did not arrive within " +
+                       std::to_string(update.settings.package_time_limit.count()) + " s"};
   auto head = https_get(req, update.settings, [&](std::string_view chunk, const HttpsHead& h) {
     on_chunk(chunk.size(), h.content_length);
     package.append(chunk);

@@ -154,6 +154,35 @@ TEST_F(Https, StalledServerEndsTheDownload) {
   EXPECT_LT(took, std::chrono::seconds(60));  // well before the server would go on
 }
 
+// One byte every 0.9 s keeps above the low-speed limit for minutes; the
+// whole transfer's limit ends the check and the download all the same.
+TEST_F(Https, TricklingServerHitsTheWholeTransferLimit) {
+  const nlohmann::ordered_json trickle = {{"pieces", 200}, {"gap_ms", 900}};
+  site.serve_manifest(site.manifest_for("9.0.0", "sig"));
+  site.patch_route("/updater.json", trickle);
+  site.patch_route("/pkg.bin", {{"body", std::string(200, 'x')}});
+  site.patch_route("/pkg.bin", trickle);
+  auto s = site.settings();
+  s.manifest_time_limit = std::chrono::seconds(2);
+  s.package_time_limit = std::chrono::seconds(2);
+
+  auto start = std::chrono::steady_clock::now();
+  auto checked = check_with(s);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(checked.error, "the update manifest did not arrive within 2 s");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+
+  auto u = update_at("/pkg.bin");
+  u.settings = s;
+  Chunks chunks;
+  start = std::chrono::steady_clock::now();
+  auto got = fetch(u, chunks);
+  EXPECT_FALSE(got);
+  EXPECT_EQ(got.error, "the update package did not arrive within 2 s");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(chunks.lengths.size(), 200u);
+}
+
 TEST_F(Https, SilentServerHitsTheConnectTimeLimit) {
   // The kernel accepts the connection into the backlog; nobody ever answers.
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
