@@ -23,7 +23,8 @@ std::vector<CommandSpec> clipboard_commands() {
              return clipboard::set_clipboard_paused(app, db, paused);
            },
            Arg<bool>{"paused"}, AppParam{}, StateParam{})},
-      {"download_image", CommandRuns::Ui,
+      // Decoding and writing a large image takes seconds: not on the UI thread.
+      {"download_image", CommandRuns::Async,
        bind_command(
            [](platform::App&, const database::DbHandle&, const std::string& content,
               const std::string& filename) { return clipboard::download_image(content, filename); },

@@ -138,12 +138,15 @@ TEST_F(CaptureCommandsTest, NamesOutsideTheTableAreLeftToTheFramework) {
 
 TEST_F(CaptureCommandsTest, AsyncCommandsAnswerFromTheirTaskAndUiCommandsAtOnce) {
   app_.queue_spawned = true;
-  for (const char* name : {"get_clips", "get_clip_stats"}) {
-    Answer a = call(name);
+  const json image = {{"content", png_url(small_image())}, {"filename", "a.png"}};
+  for (auto [name, args] :
+       {std::pair{"get_clips", json::object()}, std::pair{"get_clip_stats", json::object()},
+        std::pair{"download_image", image}}) {
+    Answer a = call(name, args);
     EXPECT_TRUE(a.handled);
     EXPECT_FALSE(a.answered) << name << " must not run on the calling thread";
   }
-  EXPECT_EQ(app_.spawned.size(), 2u);
+  EXPECT_EQ(app_.spawned.size(), 3u);
   Answer ui = call("get_clipboard_paused");
   EXPECT_TRUE(ui.answered);
   EXPECT_EQ(ui.value, json(false));
