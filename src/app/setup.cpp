@@ -141,7 +141,7 @@ void start_capture(platform::App& app) {
   const fs::path db_path = dir / kDatabaseFile;
   copy_legacy_store(db_path, platform::folders().runtime_dir());
 
-  auto db = database::make_db_handle(database::db_open(db_path.string()));
+  auto db = database::make_db_handle(database::db_open(db_path.string()), db_path.string());
   {
     std::lock_guard lock(db->lock);
     if (!database::db_set_setting(db->conn, "clipboard_paused", "false"))
