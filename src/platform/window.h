@@ -87,7 +87,8 @@ void add_window(std::shared_ptr<Window> w);
 void remove_window(std::string_view label);
 void clear_windows();
 
-enum class WindowEventKind { CloseRequested, Focused, Resized, Moved, Destroyed };
+// PageReloaded: the window's page has loaded again after its web process ended.
+enum class WindowEventKind { CloseRequested, Focused, Resized, Moved, Destroyed, PageReloaded };
 
 struct WindowEvent {
   WindowEventKind kind = WindowEventKind::Focused;

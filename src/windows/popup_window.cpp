@@ -34,6 +34,17 @@ CursorCell& cursor_cell() {
 // A wall clock before 1970 reads as 0 and means "no usable time".
 std::uint64_t wall_millis() { return static_cast<std::uint64_t>(platform::unix_millis_now()); }
 
+// The open protocol: a new number, the event and the page-hook script, sent
+// again a moment later.
+void announce_open(platform::App& app, const std::shared_ptr<platform::Window>& popup) {
+  std::uint64_t seq = popup_open_seq.fetch_add(1) + 1;
+  app.emit("popup-open", {{"seq", seq}});
+  std::string script = popup_hook_script(seq);
+  (void)popup->eval(script);
+  platform::App* a = &app;
+  platform::start_detached([a, popup, script] { popup_open_resend_thread(*a, popup, script); });
+}
+
 }  // namespace
 
 platform::Point current_cursor_position() {
@@ -63,6 +74,13 @@ void close_popup(platform::App& app, platform::Window& popup) {
   (void)popup.set_ignore_cursor_events(true);
 }
 
+void reopen_shown_popup(platform::App& app) {
+  auto popup = platform::window("popup");
+  if (!popup) return;
+  auto visible = popup->is_visible();
+  if (visible && *visible) announce_open(app, popup);
+}
+
 void toggle_popup(platform::App& app) {
   auto popup = platform::window("popup");
   if (!popup) return;
@@ -77,12 +95,7 @@ void toggle_popup(platform::App& app) {
   (void)popup->show();
   (void)popup->set_focus();
   popup_shown_at_ms.store(wall_millis());
-  std::uint64_t seq = popup_open_seq.fetch_add(1) + 1;
-  app.emit("popup-open", {{"seq", seq}});
-  std::string script = popup_hook_script(seq);
-  (void)popup->eval(script);
-  platform::App* a = &app;
-  platform::start_detached([a, popup, script] { popup_open_resend_thread(*a, popup, script); });
+  announce_open(app, popup);
 }
 
 void popup_open_resend_thread(platform::App& app, std::shared_ptr<platform::Window> popup,

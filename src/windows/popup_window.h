@@ -21,6 +21,9 @@ inline constexpr platform::Point kFallbackCursor{400.0, 300.0};
 // Opens the popup when hidden, closes it when shown.
 void toggle_popup(platform::App& app);
 
+// Tells a shown popup's page, loaded anew while it was shown, that it is open.
+void reopen_shown_popup(platform::App& app);
+
 // Emits `popup-close`, hides the popup and makes it click-through.
 void close_popup(platform::App& app, platform::Window& popup);
 

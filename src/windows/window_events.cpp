@@ -43,6 +43,9 @@ void handle_window_event(platform::Window& window, platform::WindowEvent& event)
     case platform::WindowEventKind::Focused:
       if (!event.focused && window.label() == "popup") on_popup_focus_lost();
       break;
+    case platform::WindowEventKind::PageReloaded:
+      if (window.label() == "popup") reopen_shown_popup(platform::app());
+      break;
     default:
       break;
   }

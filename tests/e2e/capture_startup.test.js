@@ -149,6 +149,8 @@ test('the history is readable by its user only, also where an earlier start left
         const program = desk.run({ XDG_DATA_HOME: data });
         await waitForSetup(store);
         const before = clipCount(store);
+        // Past the watcher's start, which takes what is on the clipboard as seen.
+        assert.ok(await staysAt(store, before, 1000));
         await xclipCopy(desk.env, `a secret for ${data}`);
         await waitForClipCount(store, before + 1);
         assert.equal(mode(path.dirname(store)).toString(8), '700', data);

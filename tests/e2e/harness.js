@@ -58,7 +58,7 @@ function firstLine(child, what, timeoutMs = 60000, wanted = () => true) {
   ]);
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve, reject) => {
     const s = net.createServer();
     s.unref();
@@ -70,7 +70,7 @@ function freePort() {
   });
 }
 
-function portOpen(port) {
+export function portOpen(port) {
   return new Promise((resolve) => {
     const c = net.connect(port, '127.0.0.1');
     c.on('connect', () => { c.destroy(); resolve(true); });

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "windows/popup_window.h"
 #include "windows/tray_events.h"
 #include "windows/window_events.h"
 #include "windows/windows_fixture.h"
@@ -81,6 +82,30 @@ TEST_F(EventsTest, EachFocusLossOfThePopupStartsOneWatchdog) {
   gained.focused = true;
   handle_window_event(*windows["popup"], gained);
   EXPECT_EQ(threads.size(), 2u);
+}
+
+// A page loaded anew (after its web process ended) knows nothing of an
+// open: a shown popup's page is told again, with a new number; nothing
+// happens for a hidden popup or another window.
+TEST_F(EventsTest, AReloadedPageOfAShownPopupIsOpenedAgain) {
+  platform::WindowEvent reloaded;
+  reloaded.kind = platform::WindowEventKind::PageReloaded;
+  auto& popup = windows["popup"];
+  popup->visible = false;
+  handle_window_event(*popup, reloaded);
+  handle_window_event(*windows["main"], reloaded);
+  EXPECT_TRUE(event_names().empty());
+  EXPECT_TRUE(popup->scripts.empty());
+
+  popup->visible = true;
+  handle_window_event(*popup, reloaded);
+  EXPECT_EQ(event_names(), std::vector<std::string>{"popup-open"});
+  ASSERT_EQ(popup->scripts.size(), 1u);
+  EXPECT_EQ(popup->scripts[0],
+            popup_hook_script(app.emitted[0].payload["seq"].get<std::uint64_t>()));
+  run_threads();
+  EXPECT_EQ(popup->scripts.size(), 2u);  // and once more a moment later
+  EXPECT_TRUE(popup->visible);
 }
 
 TEST_F(EventsTest, ClickTogglesTheControlPanelWithLeftOrRight) {

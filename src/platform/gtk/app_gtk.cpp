@@ -187,7 +187,7 @@ Status run_app(AppBuilder builder, AppContext context) {
   for (auto& def : ctx->config.windows) {
     if (!def.create) continue;
     WebKitUserContentManager* content = create_content_manager(def.label, page_scripts);
-    WebKitWebView* view = create_web_view(web, content, first, automation);
+    WebKitWebView* view = create_web_view(web, content, first, automation, page_url(def.route));
     trace_page_loads(view, def.label);
     g_object_unref(content);
     if (!first) first = view;

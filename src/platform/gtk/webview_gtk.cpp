@@ -10,6 +10,8 @@
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/view_paint.h"
 #include "platform/gtk/web_process_extension.h"
+#include "platform/gtk/window_gtk.h"
+#include "platform/window.h"
 
 namespace corvane::platform::gtk {
 namespace {
@@ -93,26 +95,41 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHi
   return TRUE;  // no native context menu anywhere
 }
 
-std::vector<WebKitWebView*>& all_views() {
-  static auto* v = new std::vector<WebKitWebView*>;  // creation order; the first owns the process
+// Every view with the page its window shows, in creation order; the first
+// owns the web process.
+std::vector<PendingPage>& all_views() {
+  static auto* v = new std::vector<PendingPage>;
   return *v;
 }
 
 bool recovering = false;
 
+// Tells the window's event handlers, once, that its page has loaded again.
+void on_reloaded(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_reloaded), nullptr);
+  for (auto& w : windows()) {
+    auto gw = std::dynamic_pointer_cast<GtkWebWindow>(w);
+    if (!gw || gw->view() != view) continue;
+    WindowEvent ev;
+    ev.kind = WindowEventKind::PageReloaded;
+    deliver_window_event(*gw, ev);
+  }
+}
+
 gboolean reload_all(gpointer) {
   recovering = false;
   auto& views = all_views();
   if (views.empty()) return G_SOURCE_REMOVE;
-  // The first view starts the new web process; the others follow once it has
-  // loaded, so they can share it again.
-  std::vector<PendingPage> rest;
-  for (size_t i = 1; i < views.size(); ++i) {
-    const char* uri = webkit_web_view_get_uri(views[i]);
-    rest.push_back({views[i], uri && is_own_page(uri) ? uri : std::string(kOrigin) + "/"});
+  for (auto& v : views) {
+    g_signal_handlers_disconnect_by_func(v.view, reinterpret_cast<gpointer>(on_reloaded), nullptr);
+    g_signal_connect(v.view, "load-changed", G_CALLBACK(on_reloaded), nullptr);
   }
-  webkit_web_view_reload(views[0]);
-  load_after(views[0], std::move(rest));
+  // Each window loads its own page again, whatever address the crashed view
+  // reports now. The first view starts the new web process; the others
+  // follow once it has loaded, so they can share it again.
+  webkit_web_view_load_uri(views[0].view, views[0].url.c_str());
+  load_after(views[0].view, {views.begin() + 1, views.end()});
   return G_SOURCE_REMOVE;
 }
 
@@ -190,7 +207,7 @@ WebKitUserContentManager* create_content_manager(std::string_view label,
 }
 
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
-                               WebKitWebView* related, bool automation) {
+                               WebKitWebView* related, bool automation, std::string page) {
   // One settings object for every view, complete before the first view
   // exists: the web process starts with it.
   static WebKitSettings* settings = [] {
@@ -217,7 +234,7 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
   g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
-  all_views().push_back(view);
+  all_views().push_back({view, std::move(page)});
   return view;
 }
 

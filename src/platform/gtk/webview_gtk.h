@@ -43,7 +43,9 @@ WebKitUserContentManager* create_content_manager(std::string_view label,
                                                  const std::vector<std::string>& page_scripts);
 
 // The first view owns the web process; later views pass it as `related`.
+// `page` is the address of the view's own page, which it loads again after
+// a crash of the web process.
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* content,
-                               WebKitWebView* related, bool automation);
+                               WebKitWebView* related, bool automation, std::string page);
 
 }  // namespace corvane::platform::gtk

@@ -34,11 +34,12 @@ struct PageView {
     };
     context = platform::gtk::create_web_context(assets, policy, "com.corvane.test", false);
     WebKitUserContentManager* content = platform::gtk::create_content_manager("main", {});
-    view = platform::gtk::create_web_view(context, content, nullptr, false);
+    const std::string page = platform::gtk::page_url("/");
+    view = platform::gtk::create_web_view(context, content, nullptr, false, page);
     g_object_unref(content);
     window = platform::gtk::create_window(def, view);
     window->show();
-    webkit_web_view_load_uri(view, platform::gtk::page_url("/").c_str());
+    webkit_web_view_load_uri(view, page.c_str());
   }
 
   std::string title() const {
