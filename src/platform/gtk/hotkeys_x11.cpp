@@ -124,6 +124,8 @@ void unregister_on_main() {
   GdkDisplay* display = gdk_display_get_default();
   gdk_x11_display_error_trap_push(display);
   for (const auto& g : grabs) ungrab(*g);
+  // Once this answers the keys are free: another program may grab them next.
+  XSync(xdisplay(), False);
   gdk_x11_display_error_trap_pop_ignored(display);
   grabs.clear();
 }
