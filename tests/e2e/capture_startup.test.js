@@ -231,6 +231,39 @@ test('a store killed right after a burst of copies opens and holds every stored 
   });
 });
 
+test('a store file removed or replaced while the program runs is opened again at its path', async () => {
+  await withDesktop(async (desk) => {
+    const program = desk.run();
+    const store = storeFile(desk.env);
+    await waitForSetup(store);
+    assert.ok(await staysAt(store, 0, 1000));
+    await xclipCopy(desk.env, 'before the removal');
+    await waitForClipCount(store, 1);
+
+    fs.rmSync(store);
+    await xclipCopy(desk.env, 'after the removal');
+    await waitFor('the copy in a store at the path', () => {
+      try {
+        return clips(store).some((r) => r.content === 'after the removal');
+      } catch {
+        return false;
+      }
+    });
+    assert.equal(fs.statSync(store).mode & 0o777, 0o600);
+
+    const other = path.join(desk.root, 'restored.db');
+    legacyStore(other, 'from a backup');
+    fs.renameSync(other, store);
+    await xclipCopy(desk.env, 'after the restore');
+    await waitFor('the copy in the restored store', () =>
+      clips(store).some((r) => r.content === 'after the restore'));
+    assert.deepEqual(clips(store).map((r) => r.content).sort(), ['after the restore', 'from a backup']);
+    assert.match(program.stderrText, /was removed while running; opened it again/);
+    assert.match(program.stderrText, /was replaced while running; opened it again/);
+    await stop(program);
+  });
+});
+
 // The active window and its title, for a failure's message.
 function focusedWindow(env) {
   const id = activeWindow(env);
