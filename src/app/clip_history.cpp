@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "clipboard/image_hash.h"
+#include "clipboard/kept_clips.h"
+#include "clipboard/own_write_record.h"
 #include "clipboard/watcher_memory.h"
 #include "database/clip_queries.h"
 #include "database/clip_updates.h"
@@ -100,17 +102,18 @@ Status delete_clip(platform::App& app, const database::DbHandle& db, std::int64_
 }
 
 Status clear_all_clips(platform::App& app, const database::DbHandle& db) {
-  Status s = locked(db, database::db_clear_clips);
+  // Clips the watcher holds back for a store locked elsewhere go with the
+  // rest, under the same lock, so none is inserted after the clear.
+  Status s = locked(db, [](sqlite3* c) {
+    Status cleared = database::db_clear_clips(c);
+    if (cleared) clipboard::forget_kept_clips();
+    return cleared;
+  });
   if (!s) return s;
   notch::forget_all_thumbnails();
   clipboard::last_seen_text().set({});
   clipboard::last_seen_image_hash().set(0);
-  // A write of ours still in flight keeps its record, or the watcher would
-  // take the picked clip for a new copy once it sees the write.
-  if (!clipboard::self_write_flag.load()) {
-    clipboard::written_text().set({});
-    clipboard::written_image_hash().set(std::nullopt);
-  }
+  clipboard::forget_written_after_next_look();
   app.emit("clips-changed", nullptr);
   return s;
 }

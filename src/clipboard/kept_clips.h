@@ -42,7 +42,7 @@ void announce_stored_clip(platform::App& app, sqlite3* conn, const std::string* 
 void retry_kept_clips(platform::App& app, const database::DbHandle& db);
 
 std::size_t kept_clip_count();
-// Forgets every kept clip (tests).
+// Forgets every kept clip (a clear of the history, tests).
 void forget_kept_clips();
 
 }  // namespace corvane::clipboard

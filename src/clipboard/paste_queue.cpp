@@ -13,6 +13,7 @@ namespace {
 struct PasteQueue {
   std::mutex lock;
   std::deque<std::string> texts;
+  std::uint64_t front_serial = 0;  // texts that left from the front so far
 };
 
 PasteQueue& paste_queue() {
@@ -32,6 +33,7 @@ void push_front_paste_queue(std::string text) {
   auto& q = paste_queue();
   std::lock_guard lock(q.lock);
   q.texts.push_front(std::move(text));
+  --q.front_serial;
 }
 
 std::optional<std::string> pop_paste_queue() {
@@ -40,12 +42,30 @@ std::optional<std::string> pop_paste_queue() {
   if (q.texts.empty()) return std::nullopt;
   std::string front = std::move(q.texts.front());
   q.texts.pop_front();
+  ++q.front_serial;
   return front;
+}
+
+std::optional<QueueFront> paste_queue_front() {
+  auto& q = paste_queue();
+  std::lock_guard lock(q.lock);
+  if (q.texts.empty()) return std::nullopt;
+  return QueueFront{q.texts.front(), q.front_serial};
+}
+
+bool remove_paste_queue_front(std::uint64_t serial) {
+  auto& q = paste_queue();
+  std::lock_guard lock(q.lock);
+  if (q.texts.empty() || q.front_serial != serial) return false;
+  q.texts.pop_front();
+  ++q.front_serial;
+  return true;
 }
 
 void empty_paste_queue() {
   auto& q = paste_queue();
   std::lock_guard lock(q.lock);
+  q.front_serial += q.texts.size();
   q.texts.clear();
 }
 
@@ -73,6 +93,7 @@ std::vector<std::string> get_queue_items() {
 void clear_queue(platform::App& app) {
   auto& q = paste_queue();
   std::lock_guard lock(q.lock);
+  q.front_serial += q.texts.size();
   q.texts.clear();
   app.emit("queue-updated", nullptr);
 }

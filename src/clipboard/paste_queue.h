@@ -3,6 +3,7 @@
 // oldest first. Memory only; empty at every start.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,17 @@ void push_paste_queue(const std::string& text);
 void push_front_paste_queue(std::string text);
 // Removes and answers the front text; none when the queue is empty.
 std::optional<std::string> pop_paste_queue();
+
+// The front text with its place in the order of every text queued so far,
+// which stays its own whatever else is queued, removed or cleared meanwhile.
+struct QueueFront {
+  std::string text;
+  std::uint64_t serial = 0;
+};
+std::optional<QueueFront> paste_queue_front();
+// Removes the text of `serial` when it is still the front (a paste sent);
+// answers whether it was.
+bool remove_paste_queue_front(std::uint64_t serial);
 // Removes every entry without telling the pages.
 void empty_paste_queue();
 

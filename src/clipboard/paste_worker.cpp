@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "clipboard/own_write_record.h"
 #include "clipboard/paste_queue.h"
 #include "clipboard/watcher_memory.h"
 #include "platform/clipboard.h"
@@ -20,7 +21,7 @@ using std::chrono::milliseconds;
 constexpr std::int64_t kPressDebounceMs = 90;
 constexpr int kWriteAttempts = 5;
 // How long a step waits for the target to take the text it pasted.
-constexpr milliseconds kTargetReadWait{1000};
+constexpr milliseconds kTargetReadWait{2000};
 
 std::atomic<std::uint64_t> paste_next_last_ms{0};
 
@@ -99,41 +100,76 @@ void paste_worker_thread(PasteChannel& channel) {
   while (platform::App* app = channel.receive()) paste_next_in_queue(*app, &channel);
 }
 
+namespace {
+
+// A paste whose Control+V went out but whose text the target was not seen
+// to take: the text stayed first in the queue. A read that comes after the
+// wait, while our entry still holds that text, means it was pasted after all.
+struct UnconfirmedPaste {
+  std::uint64_t serial = 0;
+  std::uint64_t reads = 0;
+};
+std::optional<UnconfirmedPaste> unconfirmed;  // paste lock held
+
+// Drops the front text when it is the unconfirmed paste and the target took
+// it meanwhile (no write of ours came in between: the paste lock is held).
+void settle_unconfirmed_paste(platform::App& app) {
+  if (!unconfirmed) return;
+  const UnconfirmedPaste was = *unconfirmed;
+  unconfirmed.reset();
+  if (platform::clipboard().text_reads() > was.reads && remove_paste_queue_front(was.serial))
+    app.emit("queue-updated", nullptr);
+}
+
+}  // namespace
+
 void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
-  std::optional<std::string> text = pop_paste_queue();
-  if (!text) {
-    clipboard::paste_in_progress.store(false);  // may be left set by the step before
-    app.emit("queue-empty", nullptr);
-    return;
-  }
   auto end_step = [channel] {
     if (!channel || !channel->has_waiting()) clipboard::paste_in_progress.store(false);
   };
   std::lock_guard step(paste_lock);
-  clipboard::paste_in_progress.store(true);
-  clipboard::written_text().set(*text);
-
-  auto& clock = platform::clock();
-  if (write_with_retries(*text)) {
-    app.emit("queue-updated", nullptr);
-    clock.sleep_for(milliseconds(100));
-    (void)platform::synthetic_keys().send(platform::release_modifiers_batch());
-    clock.sleep_for(milliseconds(50));
-    auto& board = platform::clipboard();
-    const std::uint64_t reads = board.text_reads();
-    (void)platform::synthetic_keys().send(platform::paste_chord_batch());
-    // The target reads the clipboard when it handles Control+V. On a busy
-    // machine that can come after the next step has written its text, which
-    // would then be pasted twice: wait until the target has taken this one.
-    (void)board.wait_for_text_read(reads, kTargetReadWait);
-    clock.sleep_for(milliseconds(150));
-    end_step();
+  settle_unconfirmed_paste(app);
+  // The text stays queued until its paste has gone out: a step that fails
+  // anywhere leaves it first for the next press.
+  std::optional<QueueFront> front = paste_queue_front();
+  if (!front) {
+    clipboard::paste_in_progress.store(false);  // may be left set by the step before
+    app.emit("queue-empty", nullptr);
     return;
   }
-  std::fputs("Failed to set clipboard after 5 attempts\n", stderr);
-  push_front_paste_queue(std::move(*text));
+  clipboard::paste_in_progress.store(true);
+  record_written_text(front->text);
+
+  auto& clock = platform::clock();
+  auto& keys = platform::synthetic_keys();
+  if (!write_with_retries(front->text)) {
+    std::fputs("Failed to set clipboard after 5 attempts\n", stderr);
+    end_step();
+    app.emit("queue-updated", nullptr);
+    return;
+  }
+  clock.sleep_for(milliseconds(100));
+  (void)keys.send(platform::release_modifiers_batch());
+  clock.sleep_for(milliseconds(50));
+  auto& board = platform::clipboard();
+  const std::uint64_t reads = board.text_reads();
+  // The target reads the clipboard when it handles Control+V. On a busy
+  // machine that can come after the next step has written its text, which
+  // would then be pasted twice: wait until the target has taken this one.
+  // A chord that did not go out, or that no target took (the user's own
+  // keys can turn it into another combination), leaves the text first.
+  if (!keys.send(platform::paste_chord_batch())) {
+    std::fputs(
+        "Corvane: the paste keystroke could not be sent; the text stays first in the queue\n",
+        stderr);
+  } else if (!board.wait_for_text_read(reads, kTargetReadWait)) {
+    std::fputs("Corvane: no program took the pasted text; it stays first in the queue\n", stderr);
+    unconfirmed = UnconfirmedPaste{front->serial, reads};
+  } else if (remove_paste_queue_front(front->serial)) {
+    app.emit("queue-updated", nullptr);
+  }
+  clock.sleep_for(milliseconds(150));
   end_step();
-  app.emit("queue-updated", nullptr);
 }
 
 }  // namespace corvane::clipboard

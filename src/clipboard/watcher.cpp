@@ -1,6 +1,8 @@
 #include "clipboard/watcher.h"
 
 #include <chrono>
+#include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "clipboard/file_names.h"
 #include "clipboard/image_hash.h"
 #include "clipboard/kept_clips.h"
+#include "clipboard/own_write_record.h"
 #include "clipboard/readers.h"
 #include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
@@ -83,7 +86,8 @@ bool held_meanwhile(const Poll& poll) {
 }
 
 // Takes the text: a large one is kept as the last seen text without a copy.
-void handle_text(platform::App& app, const database::DbHandle& db, const Poll& poll,
+// Answers false when it has to be looked at again.
+bool handle_text(platform::App& app, const database::DbHandle& db, const Poll& poll,
                  std::string&& text) {
   const std::string written = written_text().get();
   const bool over_window = more_than_repeat_window_since(last_text_event_at().get());
@@ -99,20 +103,20 @@ void handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
     written_text().set({});
     last_text_event_at().set(platform::clock().monotonic_now());
     record_seen();
-    return;
+    return true;
   }
   if (equals_seen && !(poll.real_change && over_window)) {
     record_seen();
-    return;
+    return true;
   }
 
-  if (held_meanwhile(poll)) return;
+  if (held_meanwhile(poll)) return false;
   const std::string category = classify_text(text);
   std::lock_guard lock(db->lock);
   const InsertOutcome outcome = insert_or_keep(app, db->conn, {text, category, &text});
   if (outcome == InsertOutcome::failed) {
     record_seen();
-    return;
+    return true;
   }
   // A kept clip counts as stored from here on: it goes in at a later poll.
   // The last seen text is set last, when the text is no longer needed; no
@@ -124,13 +128,14 @@ void handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
   deleted_image_hash().set(std::nullopt);
   if (outcome == InsertOutcome::stored) announce_stored_clip(app, db->conn, &text);
   last_seen_text().set(std::move(text));
+  return true;
 }
 
 // `text` is the text that came with the image, if any; it never becomes a clip
-// on this path but may join the paste queue.
-void handle_image(platform::App& app, const database::DbHandle& db, const Poll& poll,
-                  const platform::RgbaImage& image, const std::optional<std::string>& text,
-                  WatchLoopState& state) {
+// on this path but may join the paste queue. Answers false when the contents
+// have to be looked at again.
+bool handle_image(platform::App& app, const database::DbHandle& db, const Poll& poll,
+                  const platform::RgbaImage& image, const std::optional<std::string>& text) {
   const std::uint64_t hash = image_hash(image.rgba);
   const bool own = written_image_hash().get() == hash;
   const bool deleted = deleted_image_hash().get() == hash;
@@ -145,10 +150,7 @@ void handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
     last_seen_text().set(seen_text_after);
   };
 
-  if (held_meanwhile(poll)) {
-    end_of_poll(state, poll.seq);
-    return;
-  }
+  if (held_meanwhile(poll)) return false;
   if (!store) {
     if (text && !own && !poll.text_equals_seen && *text != written_text().get()) {
       std::lock_guard lock(db->lock);
@@ -156,15 +158,13 @@ void handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
       enqueue_copied_text(db->conn, app, *text);
     }
     record_seen();
-    end_of_poll(state, poll.seq);
-    return;
+    return true;
   }
 
   auto url = image_to_png_data_url(image);
   if (!url) {  // try the same contents again at the next poll
     platform::clock().sleep_for(kConversionFailureWait);
-    end_of_poll(state, poll.seq);
-    return;
+    return false;
   }
   {
     std::lock_guard lock(db->lock);
@@ -184,15 +184,20 @@ void handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
         announce_stored_clip(app, db->conn, text ? &*text : nullptr);
     }
   }
-  end_of_poll(state, poll.seq);
+  return true;
 }
 
-}  // namespace
-
-void clipboard_watch_step(platform::App& app, const database::DbHandle& db, WatchLoopState& state) {
+void watch_step(platform::App& app, const database::DbHandle& db, WatchLoopState& state) {
   auto& board = platform::clipboard();
   run_watcher_jobs();
   retry_kept_clips(app, db);
+  // A clear that came before this look lets the record of our own last
+  // write go once the look is over.
+  const std::uint64_t clears = written_record_clears();
+  auto looked = [&](std::uint32_t seq) {
+    forget_written_if_marked(clears);
+    end_of_poll(state, seq);
+  };
 
   // A write of our own or a pause holds the watcher; while paused, what is
   // copied is recorded as seen so it is never captured.
@@ -208,16 +213,17 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
 
   Poll poll;
   poll.seq = board.sequence_number();
+  state.looking_at = poll.seq;
   const std::uint32_t last_seq = last_seen_seq().get();
   if (poll.seq != 0 && poll.seq == last_seq) {
-    end_of_poll(state, poll.seq);
+    looked(poll.seq);
     return;
   }
 
   // A secret marked by a password manager is never read, stored or queued.
   if (board.is_hidden()) {
     store_last_sequence(poll.seq);
-    end_of_poll(state, poll.seq);
+    looked(poll.seq);
     return;
   }
 
@@ -239,12 +245,15 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
     }
     store_last_sequence(poll.seq);  // give these contents up
     state.retry_seq = poll.seq;
-    end_of_poll(state, poll.seq);
+    looked(poll.seq);
     return;
   }
 
   if (image) {
-    handle_image(app, db, poll, *image, text, state);
+    if (handle_image(app, db, poll, *image, text))
+      looked(poll.seq);
+    else
+      end_of_poll(state, poll.seq);
     return;
   }
 
@@ -260,8 +269,25 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
     end_of_poll(state, poll.seq);
     return;
   }
-  handle_text(app, db, poll, std::move(*text));
-  end_of_poll(state, poll.seq);
+  if (handle_text(app, db, poll, std::move(*text)))
+    looked(poll.seq);
+  else
+    end_of_poll(state, poll.seq);
+}
+
+}  // namespace
+
+void clipboard_watch_step(platform::App& app, const database::DbHandle& db, WatchLoopState& state) {
+  state.looking_at = 0;
+  try {
+    watch_step(app, db, state);
+  } catch (const std::bad_alloc&) {
+    // A copy far larger than the memory left (any lock taken was let go on
+    // the way out): give these contents up, as an unreadable copy is.
+    std::fputs("Corvane: a copy was given up: the memory to read it ran out\n", stderr);
+    store_last_sequence(state.looking_at);
+    end_of_poll(state, state.looking_at);
+  }
 }
 
 void clipboard_watch_loop(platform::App& app, database::DbHandle db) {

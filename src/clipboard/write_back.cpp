@@ -8,6 +8,7 @@
 #include "clipboard/data_url.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/image_hash.h"
+#include "clipboard/own_write_record.h"
 #include "clipboard/watcher_memory.h"
 #include "database/clip_queries.h"
 #include "platform/clipboard.h"
@@ -52,14 +53,14 @@ Status write_image(const std::string& content) {
   if (!bytes) return Status::fail(bytes.error);
   auto image = decode_image_bytes(*bytes);
   if (!image) return Status::fail("Failed to load image from memory: " + image.error);
-  written_image_hash().set(image_hash(image->rgba));
-  written_text().set(content);
+  record_written_image(image_hash(image->rgba));
+  record_written_text(content);
   return write_with_retries([&] { return platform::clipboard().set_image(*image); }, "image");
 }
 
 Status write_text(const std::string& content) {
-  written_image_hash().set(std::nullopt);
-  written_text().set(content);
+  record_written_image(std::nullopt);
+  record_written_text(content);
   return write_with_retries([&] { return platform::clipboard().set_text(content); }, "text");
 }
 

@@ -24,7 +24,7 @@ void Clipboard::wait_for_change(std::uint32_t, std::chrono::milliseconds max) {
   clock().sleep_for(max);
 }
 
-bool Clipboard::wait_for_text_read(std::uint64_t, std::chrono::milliseconds) { return false; }
+bool Clipboard::wait_for_text_read(std::uint64_t, std::chrono::milliseconds) { return true; }
 
 Clipboard& clipboard() { return *current; }
 void set_clipboard(Clipboard* c) { current = c ? c : &no_clipboard; }

@@ -59,7 +59,8 @@ struct Clipboard {
   // on the clipboard; 0 when this clipboard cannot tell.
   virtual std::uint64_t text_reads() { return 0; }
   // Waits at most `max` until `text_reads()` has moved past `seen`. False
-  // when it did not, and at once when this clipboard cannot tell.
+  // only when it did not while a text of ours stayed on the clipboard; true
+  // at once when this clipboard cannot tell or holds no text of ours.
   virtual bool wait_for_text_read(std::uint64_t seen, std::chrono::milliseconds max);
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace corvane::platform {
 
@@ -17,12 +18,13 @@ inline constexpr std::size_t kHugePageWorthy = std::size_t(4) << 20;
 void advise_huge_pages(void* p, std::size_t n);
 
 // Makes room for `need` elements in `buffer` (a string or a byte vector), at
-// least doubling its room when it has to move, and advises a large new
-// buffer before the old bytes are copied in.
+// least doubling its room when it has to move (but not past `most`, unless
+// `need` is larger), and advises a large new buffer before the old bytes are
+// copied in.
 template <class Buffer>
-void grow_in_huge_pages(Buffer& buffer, std::size_t need) {
+void grow_in_huge_pages(Buffer& buffer, std::size_t need, std::size_t most = SIZE_MAX) {
   if (need <= buffer.capacity()) return;
-  const std::size_t room = std::max(need, 2 * buffer.capacity());
+  const std::size_t room = std::max(need, std::min(2 * buffer.capacity(), most));
   if (room < kHugePageWorthy) {
     buffer.reserve(room);
     return;

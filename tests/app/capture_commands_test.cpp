@@ -15,11 +15,17 @@
 #include "app/capture_commands_fixture.h"
 #include "app/command_table.h"
 #include "app/dispatch.h"
+#include "clipboard/baseline.h"
 #include "clipboard/data_url.h"
 #include "clipboard/image_hash.h"
+#include "clipboard/kept_clips.h"
+#include "clipboard/paste_queue.h"
+#include "clipboard/paste_worker.h"
 #include "clipboard/watcher_memory.h"
 #include "platform/clock.h"
+#include "platform/fake/fake_keys.h"
 #include "platform/fake/fake_window.h"
+#include "platform/synthetic_keys.h"
 #include "platform/window.h"
 
 namespace corvane::app::testing {
@@ -425,6 +431,7 @@ TEST_F(CaptureCommandsTest, ClearForgetsWhatWasSeenAndWrittenOnly) {
   using namespace clipboard;
   insert_clip("a");
   exec("UPDATE clips SET pinned = 1, saved = 1");
+  board_.set_sequence(5);
   last_seen_seq().set(5);
   deleted_seq().set(6);
   last_seen_text().set("seen");
@@ -436,8 +443,11 @@ TEST_F(CaptureCommandsTest, ClearForgetsWhatWasSeenAndWrittenOnly) {
   EXPECT_TRUE(a.ok && a.value.is_null());
   EXPECT_EQ(clip_count(), 0);
   EXPECT_EQ(last_seen_text().get(), "");
-  EXPECT_EQ(written_text().get(), "");
   EXPECT_EQ(last_seen_image_hash().get(), 0u);
+  EXPECT_EQ(written_text().get(), "written") << "kept until the watcher has looked";
+  EXPECT_EQ(written_image_hash().get(), 8u);
+  poll();  // the clipboard has not moved: the watcher's look finds nothing new
+  EXPECT_EQ(written_text().get(), "");
   EXPECT_EQ(written_image_hash().get(), std::nullopt);
   EXPECT_EQ(last_seen_seq().get(), 5u);
   EXPECT_EQ(deleted_seq().get(), 6u);
@@ -448,19 +458,83 @@ TEST_F(CaptureCommandsTest, ClearForgetsWhatWasSeenAndWrittenOnly) {
   EXPECT_GT(insert_clip("b"), 1);
 }
 
-TEST_F(CaptureCommandsTest, ClearRightAfterAPickKeepsTheWriteUntilItIsSeen) {
+// A clear never brings back what the program itself put on the clipboard
+// just before it, whenever the watcher comes to look at that write.
+TEST_F(CaptureCommandsTest, ClearBeforeTheWatcherSeesOurWriteKeepsItOut) {
   using namespace clipboard;
-  insert_clip("picked");
-  // As copy_clip leaves them for the 120 ms after its write.
-  written_text().set("picked");
-  self_write_flag.store(true);
+  platform::fake::FakeKeys keys;
+  platform::set_synthetic_keys(&keys);
+  const platform::RgbaImage image = small_image(5, 4);
+  struct Case {
+    const char* name;
+    std::function<void()> write_and_clear;
+  };
+  const Case cases[] = {
+      {"a pick cleared after the self-write hold, before the next poll",
+       [&] {
+         ASSERT_TRUE(call("copy_clip", {{"content", "picked"}}).ok);
+         await_self_write_cleared();
+         ASSERT_TRUE(call("clear_all_clips").ok);
+       }},
+      {"a pick cleared within the self-write hold",
+       [&] {
+         ASSERT_TRUE(call("copy_clip", {{"content", "picked"}}).ok);
+         ASSERT_TRUE(call("clear_all_clips").ok);
+         poll(2);  // held while the flag is set
+         await_self_write_cleared();
+       }},
+      {"an image pick cleared after the hold",
+       [&] {
+         ASSERT_TRUE(call("copy_clip", {{"content", png_url(image)}}).ok);
+         await_self_write_cleared();
+         ASSERT_TRUE(call("clear_all_clips").ok);
+       }},
+      {"a clear in the middle of a paste-queue step",
+       [&] {
+         push_paste_queue("queued");
+         keys.on_send = [&] {
+           keys.on_send = nullptr;
+           ASSERT_TRUE(call("clear_all_clips").ok);
+         };
+         paste_next_in_queue(app_);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    board_.clear();
+    reset_watcher_memory();
+    reset_clipboard_baseline();
+    enqueued_.clear();
+    c.write_and_clear();
+    poll(3);
+    clock_.advance(std::chrono::seconds(2));  // past every repeat window
+    poll(2);
+    EXPECT_EQ(clip_count(), 0);
+    EXPECT_TRUE(enqueued_.empty());
+    EXPECT_EQ(written_text().get(), "");
+    EXPECT_EQ(written_image_hash().get(), std::nullopt) << "forgotten once seen";
+  }
+  platform::set_synthetic_keys(nullptr);
+}
+
+TEST_F(CaptureCommandsTest, ClearForgetsClipsHeldBackForALockedStore) {
+  using namespace clipboard;
+  {
+    clipboard::LockedStore lock(dir_ / "corvane.db");
+    copy("first held back");
+    poll();
+    copy("second held back");
+    poll();
+    ASSERT_EQ(kept_clip_count(), 2u);
+  }
   ASSERT_TRUE(call("clear_all_clips").ok);
+  EXPECT_EQ(kept_clip_count(), 0u);
+  poll(3);
   EXPECT_EQ(clip_count(), 0);
-  EXPECT_EQ(written_text().get(), "picked") << "the watcher would store the pick again";
-  EXPECT_EQ(last_seen_text().get(), "");
-  self_write_flag.store(false);
-  ASSERT_TRUE(call("clear_all_clips").ok);
-  EXPECT_EQ(written_text().get(), "");
+  EXPECT_TRUE(enqueued_.empty());
+  copy("after the clear");
+  poll();
+  EXPECT_EQ(clip_count(), 1);
 }
 
 TEST_F(CaptureCommandsTest, StoreFailuresAnswerFixedTextsWithoutEventsOrMemoryChanges) {

@@ -119,6 +119,61 @@ TEST_F(PasteStepTest, FiveFailedWritesPutTheTextBackAtTheFront) {
   EXPECT_EQ(clipboard::written_text().get(), "stuck");
 }
 
+// A text leaves the queue only once its Control+V went out and a program
+// took it; otherwise the next press pastes it again.
+TEST_F(PasteStepTest, ATextStaysFirstUntilItsPasteWasSentAndTaken) {
+  push_paste_queue("first");
+  push_paste_queue("second");
+  ::testing::internal::CaptureStderr();
+  keys.fail = true;
+  paste_next_in_queue(app);
+  EXPECT_THAT(get_queue_items(), ElementsAre("first", "second")) << "the chord did not go out";
+  keys.fail = false;
+  board.script_text_reads(false);
+  paste_next_in_queue(app);
+  EXPECT_THAT(get_queue_items(), ElementsAre("first", "second")) << "no program took it";
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::AllOf(::testing::HasSubstr("could not be sent"),
+                               ::testing::HasSubstr("no program took")));
+  EXPECT_TRUE(event_names().empty());
+  board.script_text_reads(true);
+  paste_next_in_queue(app);
+  EXPECT_THAT(get_queue_items(), ElementsAre("second"));
+  EXPECT_THAT(event_names(), ElementsAre("queue-updated"));
+}
+
+// The target took the text after the step stopped waiting: the next press
+// does not paste it a second time.
+TEST_F(PasteStepTest, AReadThatCameLateCountsBeforeTheNextPaste) {
+  push_paste_queue("slow to be taken");
+  push_paste_queue("next");
+  board.script_text_reads(false);
+  ::testing::internal::CaptureStderr();
+  paste_next_in_queue(app);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(get_queue_items(), ElementsAre("slow to be taken", "next"));
+  board.add_text_read();
+  board.script_text_reads(true);
+  paste_next_in_queue(app);
+  EXPECT_EQ(board.text(), "next");
+  EXPECT_TRUE(get_queue_items().empty());
+  EXPECT_THAT(event_names(), ElementsAre("queue-updated", "queue-updated"));
+}
+
+// What the user clears while a text is being pasted stays cleared.
+TEST_F(PasteStepTest, AQueueClearedDuringAPasteStaysEmpty) {
+  push_paste_queue("being pasted");
+  push_paste_queue("waiting");
+  keys.on_send = [this] {
+    keys.on_send = nullptr;
+    clear_queue(app);
+    push_paste_queue("queued after the clear");
+  };
+  paste_next_in_queue(app);
+  EXPECT_THAT(get_queue_items(), ElementsAre("queued after the clear"));
+  keys.on_send = nullptr;
+}
+
 TEST_F(PasteStepTest, AWriteThatSucceedsOnARetryPastes) {
   push_paste_queue("late");
   board.fail_next(platform::fake::ClipboardOp::set_text, 2);

@@ -9,6 +9,7 @@
 
 #include "clipboard/enqueue_hook.h"
 #include "clipboard/kept_clips.h"
+#include "clipboard/own_write_record.h"
 #include "clipboard/watcher.h"
 #include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
@@ -18,6 +19,25 @@
 #include "platform/fake/fake_app.h"
 
 namespace corvane::clipboard {
+
+// Another program holds the store file locked, as `BEGIN EXCLUSIVE` does.
+class LockedStore {
+ public:
+  explicit LockedStore(const std::filesystem::path& file) {
+    sqlite3_open(file.c_str(), &other_);
+    sqlite3_exec(other_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+  }
+  void release() {
+    if (!other_) return;
+    sqlite3_exec(other_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other_);
+    other_ = nullptr;
+  }
+  ~LockedStore() { release(); }
+
+ private:
+  sqlite3* other_ = nullptr;
+};
 
 class WatcherTest : public FakeDesktop {
  protected:
@@ -50,6 +70,7 @@ class WatcherTest : public FakeDesktop {
     deleted_seq().set(0);
     last_seen_text().set({});
     written_text().set({});
+    unmark_written_record();
     last_seen_image_hash().set(0);
     written_image_hash().set(std::nullopt);
     deleted_image_hash().set(std::nullopt);

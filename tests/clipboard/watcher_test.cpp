@@ -216,24 +216,21 @@ TEST_F(WatcherTest, FailedInsertLosesOnlyThatClip) {
   EXPECT_EQ(clip_texts(), std::vector<std::string>{"next"});
 }
 
-// Another program holds the store file locked, as `BEGIN EXCLUSIVE` does.
-class LockedStore {
- public:
-  explicit LockedStore(const std::filesystem::path& file) {
-    sqlite3_open(file.c_str(), &other_);
-    sqlite3_exec(other_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+// Running out of memory on a huge copy gives those contents up; the watcher
+// goes on, and the next copy is stored.
+TEST_F(WatcherTest, ACopyThatExhaustsMemoryIsGivenUpAndCaptureGoesOn) {
+  for (auto op : {platform::fake::ClipboardOp::get_text, platform::fake::ClipboardOp::get_image}) {
+    copy("too large to read");
+    board_.exhaust_memory_next(op, 1);
+    poll();
+    EXPECT_EQ(last_seen_seq().get(), seq_) << "given up";
+    poll(3);
+    EXPECT_TRUE(clips().empty());
   }
-  void release() {
-    if (!other_) return;
-    sqlite3_exec(other_, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other_);
-    other_ = nullptr;
-  }
-  ~LockedStore() { release(); }
-
- private:
-  sqlite3* other_ = nullptr;
-};
+  copy("next copy");
+  poll();
+  EXPECT_EQ(clip_texts(), std::vector<std::string>{"next copy"});
+}
 
 TEST_F(WatcherTest, CopiesMadeWhileTheStoreIsLockedAreKeptAndStoredInOrderLater) {
   LockedStore lock(dir_ / "corvane.db");

@@ -1,5 +1,6 @@
 #include "platform/fake/fake_clipboard.h"
 
+#include <new>
 #include <utility>
 
 namespace corvane::platform::fake {
@@ -9,6 +10,10 @@ std::size_t index(ClipboardOp op) { return static_cast<std::size_t>(op); }
 
 bool FakeClipboard::enter(ClipboardOp op) {
   ++calls_[index(op)];
+  if (int& exhausted = exhausted_left_[index(op)]; exhausted > 0) {
+    --exhausted;
+    throw std::bad_alloc();
+  }
   int& left = failures_left_[index(op)];
   if (left <= 0) return false;
   --left;
@@ -112,6 +117,32 @@ void FakeClipboard::fail_next(ClipboardOp op, int n, std::string error) {
   std::lock_guard lock(m_);
   failures_left_[index(op)] = n;
   failure_text_[index(op)] = std::move(error);
+}
+
+std::uint64_t FakeClipboard::text_reads() {
+  std::lock_guard lock(m_);
+  return text_reads_;
+}
+
+bool FakeClipboard::wait_for_text_read(std::uint64_t seen, std::chrono::milliseconds max) {
+  std::lock_guard lock(m_);
+  if (!reads_taken_) return Clipboard::wait_for_text_read(seen, max);
+  return text_reads_ > seen || *reads_taken_;
+}
+
+void FakeClipboard::script_text_reads(bool taken) {
+  std::lock_guard lock(m_);
+  reads_taken_ = taken;
+}
+
+void FakeClipboard::add_text_read() {
+  std::lock_guard lock(m_);
+  ++text_reads_;
+}
+
+void FakeClipboard::exhaust_memory_next(ClipboardOp op, int n) {
+  std::lock_guard lock(m_);
+  exhausted_left_[index(op)] = n;
 }
 
 int FakeClipboard::calls(ClipboardOp op) {

@@ -40,6 +40,9 @@ struct FakeClipboard final : Clipboard {
   std::optional<bool> offers_image() override;
   // False unless `tell_changes` was called.
   bool tells_changes() override;
+  // As scripted with `script_text_reads`: by default, reads cannot be told.
+  std::uint64_t text_reads() override;
+  bool wait_for_text_read(std::uint64_t seen, std::chrono::milliseconds max) override;
 
   // Scripting. The content setters do not move the sequence number and are
   // not counted as calls: they stand for another application copying.
@@ -57,6 +60,14 @@ struct FakeClipboard final : Clipboard {
   // The next `n` calls of `op` fail (get/set with `error`; sequence_number
   // answers 0; is_hidden answers false).
   void fail_next(ClipboardOp op, int n, std::string error = "clipboard is busy");
+  // The next `n` calls of `op` run out of memory (throw std::bad_alloc), as
+  // reading a huge copy can.
+  void exhaust_memory_next(ClipboardOp op, int n);
+  // From now on a wait for a text read answers `taken` at once, as a
+  // clipboard that counts reads of our texts does.
+  void script_text_reads(bool taken);
+  // Another program takes a text of ours.
+  void add_text_read();
 
   // Inspection.
   int calls(ClipboardOp op);
@@ -74,8 +85,11 @@ struct FakeClipboard final : Clipboard {
   bool hidden_ = false;
   bool offers_listed_ = false;
   bool tells_changes_ = false;
+  std::optional<bool> reads_taken_;
+  std::uint64_t text_reads_ = 0;
   std::array<int, clipboard_op_count> calls_{};
   std::array<int, clipboard_op_count> failures_left_{};
+  std::array<int, clipboard_op_count> exhausted_left_{};
   std::array<std::string, clipboard_op_count> failure_text_{};
 };
 

@@ -3,6 +3,7 @@
 namespace corvane::platform::fake {
 
 Status FakeKeys::send(const std::vector<KeyRecord>& batch) {
+  if (auto hook = on_send) hook();  // a copy: the hook may replace itself
   std::lock_guard lock(mutex);
   if (fail) return Status::fail("synthetic input refused");
   batches.push_back(batch);

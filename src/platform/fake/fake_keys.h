@@ -1,6 +1,7 @@
 #pragma once
 // Synthetic keys for tests: every batch is recorded.
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct FakeKeys final : SyntheticKeys {
   std::mutex mutex;
   std::vector<std::vector<KeyRecord>> batches;
   bool fail = false;
+  // Runs before each batch is recorded (a test acting in mid-paste).
+  std::function<void()> on_send;
 
   Status send(const std::vector<KeyRecord>& batch) override;
   std::vector<std::vector<KeyRecord>> sent();

@@ -22,7 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A write that the main loop has not run by then counts as failed.
+// A write that the main loop has not started by then counts as failed (and
+// is never made).
 constexpr auto kTextTimeout = 2000ms;
 constexpr auto kImageTimeout = 4000ms;
 // A read gives up when the owner sends nothing for this long; a transfer
@@ -34,6 +35,8 @@ constexpr auto kOwnerRecheckAfter = 1000ms;
 const char* const kTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"};
 const char* const kImageTargets[] = {"image/png", "image/bmp", "image/x-bmp", "image/jpeg"};
 constexpr char kSecretHint[] = "x-kde-passwordManagerHint";
+constexpr char kTooLarge[] = "it is larger than 512 MiB";
+static_assert(SelectionReader::kMaxBytes == max_image_bytes);
 
 GtkClipboard* system_clipboard() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
 
@@ -82,7 +85,8 @@ std::string latin1_to_utf8(const std::string& in) {
 struct Offer {
   std::uint32_t seq = 0;
   bool asked = false;
-  bool silent = false;  // the owner does not answer: every read fails at once
+  bool silent = false;     // the owner does not answer: every read fails at once
+  bool too_large = false;  // it sent more than a transfer may bring: likewise
   std::optional<std::vector<Atom>> targets;
 };
 
@@ -97,10 +101,13 @@ struct GtkClipboardFacility final : Clipboard {
   std::shared_ptr<const std::string> own_text;
   std::shared_ptr<const RgbaImage> own_image;
 
-  // Counts the texts given to other programs from our own entries.
+  // Counts the texts given to other programs from our own entries, and
+  // knows whether our latest text entry is still on the clipboard.
   std::mutex reads_m;
   std::condition_variable reads_cv;
   std::uint64_t reads = 0;
+  std::uint64_t text_entries = 0;  // made so far; the latest is current
+  bool text_entry_held = false;
 
   std::mutex reader_m;  // one reader at a time
   SelectionReader reader;
@@ -158,8 +165,12 @@ struct GtkClipboardFacility final : Clipboard {
     reader.pump();
     const std::uint32_t seq = sequence.load();
     if (offer.seq != seq || !offer.asked) {
-      offer = Offer{seq, true, false, std::nullopt};
-      offer.targets = reader.targets(offer.silent);
+      offer = Offer{seq, true};
+      SelectionReader::Outcome outcome{};
+      offer.targets = reader.targets(outcome);
+      offer.silent = outcome == SelectionReader::Outcome::silent;
+      // A new owner came during the question: ask it at the next read.
+      offer.asked = outcome != SelectionReader::Outcome::superseded;
     }
     return offer;
   }
@@ -182,21 +193,35 @@ struct GtkClipboardFacility final : Clipboard {
   // takes one. Fails at once when the owner does not answer.
   template <std::size_t N, class Accept>
   bool convert_first(const char* const (&names)[N], Accept accept, std::string& error) {
+    using Outcome = SelectionReader::Outcome;
     Offer& o = current_offer();
-    if (o.silent) {
-      error = "the clipboard owner does not answer";
+    if (o.silent || o.too_large) {
+      error = o.silent ? "the clipboard owner does not answer" : kTooLarge;
       return false;
     }
     for (const char* name : names) {
       const Atom target = reader.atom(name);
       if (o.targets && !listed(o, target)) continue;
       SelectionReader::Transfer t = reader.convert(target);
-      if (t.outcome == SelectionReader::Outcome::silent) {
-        o.silent = true;
-        error = "the clipboard owner stopped sending";
-        return false;
+      switch (t.outcome) {
+        case Outcome::silent:
+          o.silent = true;
+          error = "the clipboard owner stopped sending";
+          return false;
+        case Outcome::too_large:
+          o.too_large = true;
+          std::fprintf(stderr, "Corvane: a copy was given up: %s (%s)\n", kTooLarge, name);
+          error = kTooLarge;
+          return false;
+        case Outcome::superseded:
+          error = "the clipboard changed during the read";
+          return false;
+        case Outcome::ok:
+          if (accept(name, t.bytes)) return true;
+          break;
+        case Outcome::refused:
+          break;
       }
-      if (t.outcome == SelectionReader::Outcome::ok && accept(name, t.bytes)) return true;
     }
     return false;
   }
@@ -304,6 +329,7 @@ struct GtkClipboardFacility final : Clipboard {
   struct OwnTextEntry {
     GtkClipboardFacility* facility;
     std::shared_ptr<const std::string> text;
+    std::uint64_t number = 0;
   };
   static void give_text(GtkClipboard*, GtkSelectionData* data, guint, gpointer owner) {
     auto* entry = static_cast<OwnTextEntry*>(owner);
@@ -314,7 +340,17 @@ struct GtkClipboardFacility final : Clipboard {
     }
     entry->facility->reads_cv.notify_all();
   }
-  static void drop_text(GtkClipboard*, gpointer owner) { delete static_cast<OwnTextEntry*>(owner); }
+  // GTK lets an entry go when another owner (or our next entry) takes the
+  // clipboard.
+  static void drop_text(GtkClipboard*, gpointer owner) {
+    auto* entry = static_cast<OwnTextEntry*>(owner);
+    {
+      std::lock_guard lock(entry->facility->reads_m);
+      if (entry->number == entry->facility->text_entries) entry->facility->text_entry_held = false;
+    }
+    entry->facility->reads_cv.notify_all();
+    delete entry;
+  }
 
   Status set_text(const std::string& text) override {
     auto copy = std::make_shared<const std::string>(text);
@@ -326,9 +362,17 @@ struct GtkClipboardFacility final : Clipboard {
           gint n = 0;
           GtkTargetEntry* targets = gtk_target_table_new_from_list(list, &n);
           auto* entry = new OwnTextEntry{this, copy};
-          if (!gtk_clipboard_set_with_data(cb, targets, static_cast<guint>(n), give_text, drop_text,
-                                           entry))
+          {
+            std::lock_guard lock(reads_m);
+            entry->number = ++text_entries;
+          }
+          if (gtk_clipboard_set_with_data(cb, targets, static_cast<guint>(n), give_text, drop_text,
+                                          entry)) {
+            std::lock_guard lock(reads_m);
+            text_entry_held = entry->number == text_entries;
+          } else {
             delete entry;
+          }
           gtk_target_table_free(targets, n);
           gtk_target_list_unref(list);
           gtk_clipboard_set_can_store(cb, nullptr, 0);
@@ -345,7 +389,7 @@ struct GtkClipboardFacility final : Clipboard {
 
   bool wait_for_text_read(std::uint64_t seen, std::chrono::milliseconds max) override {
     std::unique_lock lock(reads_m);
-    return reads_cv.wait_for(lock, max, [&] { return reads > seen; });
+    return reads_cv.wait_for(lock, max, [&] { return reads > seen || !text_entry_held; });
   }
 
   Status set_image(const RgbaImage& image) override {

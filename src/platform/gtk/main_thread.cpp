@@ -29,20 +29,32 @@ bool run_on_main(std::function<void()> fn, std::chrono::milliseconds timeout) {
     fn();
     return true;
   }
-  struct Done {
+  enum class Stage { waiting, running, finished, cancelled };
+  struct Call {
     std::mutex m;
     std::condition_variable cv;
-    bool finished = false;
+    Stage stage = Stage::waiting;
   };
-  auto done = std::make_shared<Done>();
-  post_to_main([fn = std::move(fn), done] {
+  auto call = std::make_shared<Call>();
+  post_to_main([fn = std::move(fn), call] {
+    {
+      std::lock_guard lock(call->m);
+      if (call->stage == Stage::cancelled) return;
+      call->stage = Stage::running;
+    }
     fn();
-    std::lock_guard lock(done->m);
-    done->finished = true;
-    done->cv.notify_all();
+    std::lock_guard lock(call->m);
+    call->stage = Stage::finished;
+    call->cv.notify_all();
   });
-  std::unique_lock lock(done->m);
-  return done->cv.wait_for(lock, timeout, [&] { return done->finished; });
+  std::unique_lock lock(call->m);
+  if (call->cv.wait_for(lock, timeout, [&] { return call->stage == Stage::finished; })) return true;
+  if (call->stage == Stage::waiting) {
+    call->stage = Stage::cancelled;
+    return false;
+  }
+  call->cv.wait(lock, [&] { return call->stage == Stage::finished; });
+  return true;
 }
 
 }  // namespace corvane::platform::gtk

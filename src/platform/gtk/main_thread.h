@@ -14,9 +14,11 @@ void post_to_main(std::function<void()> fn);
 // True on the thread that owns the default main context.
 bool on_main_thread();
 
-// Runs `fn` on the main thread and waits for it at most `timeout`; answers
-// false when it did not finish in time (it may still run later, so `fn` must
-// own what it touches). Runs `fn` directly when called on the main thread.
+// Runs `fn` on the main thread, waiting at most `timeout` for it to start;
+// answers false when it had not started by then, and it then never runs
+// (a keystroke or clipboard write that timed out must not land later, out of
+// order). One that has started is waited for to its end. Runs `fn` directly
+// when called on the main thread.
 bool run_on_main(std::function<void()> fn, std::chrono::milliseconds timeout);
 
 }  // namespace corvane::platform::gtk

@@ -17,6 +17,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPropertyPool = 16;
+// A property is read in slices of this many bytes, so no single reply
+// (which Xlib holds whole) is larger.
+constexpr std::size_t kSliceBytes = std::size_t(16) << 20;
+
+Atom pool_atom(_XDisplay* dpy, int n) {
+  return XInternAtom(dpy, ("CORVANE_SELECTION_" + std::to_string(n)).c_str(), False);
+}
 
 }  // namespace
 
@@ -40,8 +47,7 @@ bool SelectionReader::open(OwnerChanged on_change, std::chrono::milliseconds sil
   clipboard_ = atom("CLIPBOARD");
   targets_ = atom("TARGETS");
   incr_ = atom("INCR");
-  for (int i = 0; i < kPropertyPool; ++i)
-    properties_.push_back(atom(("CORVANE_SELECTION_" + std::to_string(i)).c_str()));
+  for (int i = 0; i < kPropertyPool; ++i) properties_.push_back(pool_atom(dpy_, i));
   const Window root = DefaultRootWindow(dpy_);
   window_ = XCreateSimpleWindow(dpy_, root, 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(dpy_, window_, PropertyChangeMask);
@@ -62,6 +68,7 @@ void SelectionReader::handle(_XEvent& ev) {
     auto& fixes = reinterpret_cast<XFixesSelectionNotifyEvent&>(ev);
     if (fixes.selection != clipboard_) return;
     owner_changed_ = true;
+    ++owner_changes_;
     if (on_change_) on_change_(fixes.owner);
     return;
   }
@@ -78,7 +85,11 @@ void SelectionReader::handle(_XEvent& ev) {
     if (abandoned_.erase(asked) != 0) {
       Atom type = None;
       std::string dropped;
-      if (take_property(asked, type, dropped) && type == incr_) draining_.insert(asked);
+      const Take took = take_property(asked, type, dropped);
+      if (took == Take::too_large)
+        retire(asked);
+      else if (took == Take::taken && type == incr_)
+        draining_.emplace(asked, 0);
     }
     return;
   }
@@ -87,10 +98,19 @@ void SelectionReader::handle(_XEvent& ev) {
     const Atom changed = ev.xproperty.atom;
     if (request_.incr && changed == request_.property) {
       ++request_.chunks_ready;
-    } else if (draining_.count(changed) != 0) {
-      Atom type = None;
-      std::string dropped;
-      if (take_property(changed, type, dropped) && dropped.empty()) draining_.erase(changed);
+      return;
+    }
+    auto drained = draining_.find(changed);
+    if (drained == draining_.end()) return;
+    Atom type = None;
+    std::string dropped;
+    const Take took = take_property(changed, type, dropped);
+    drained->second += dropped.size();
+    if (took == Take::too_large || drained->second > kMaxBytes) {
+      draining_.erase(drained);
+      retire(changed);
+    } else if (took == Take::taken && dropped.empty()) {
+      draining_.erase(drained);
     }
   }
 }
@@ -145,92 +165,128 @@ Atom SelectionReader::next_property() {
 
 void SelectionReader::give_up(Atom property) {
   if (request_.incr)
-    draining_.insert(property);
+    draining_.emplace(property, 0);
   else
     abandoned_.insert(property);
   request_ = {};
 }
 
-bool SelectionReader::take_property(Atom property, Atom& type, std::string& bytes, bool append) {
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  // The whole value in one reply (the length counts 32-bit units).
-  if (XGetWindowProperty(dpy_, window_, property, 0, 0x1FFFFFFF, True, AnyPropertyType, &type,
-                         &format, &items, &after, &data) != Success) {
-    type = None;
-    return false;
-  }
-  if (!append) bytes.clear();
-  if (data) {
-    // Xlib hands 32-bit items as longs.
-    const std::size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
-    platform::grow_in_huge_pages(bytes, bytes.size() + items * unit);
-    bytes.append(reinterpret_cast<const char*>(data), items * unit);
-    XFree(data);
-  }
-  return type != None;
+void SelectionReader::retire(Atom property) {
+  for (Atom& p : properties_)
+    if (p == property) p = pool_atom(dpy_, kPropertyPool + retired_++);
 }
 
-std::optional<std::vector<Atom>> SelectionReader::targets(bool& silent) {
+SelectionReader::Take SelectionReader::take_property(Atom property, Atom& type, std::string& bytes,
+                                                     bool append) {
+  if (!append) bytes.clear();
+  const std::size_t start = bytes.size();
+  long offset = 0;  // in 32-bit units, as the protocol counts
+  for (;;) {
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const std::size_t room = kMaxBytes - std::min(kMaxBytes, bytes.size());
+    // One unit more than the room, so a value that does not fit shows.
+    const long units = static_cast<long>(std::min(room, kSliceBytes) / 4 + 1);
+    if (XGetWindowProperty(dpy_, window_, property, offset, units, False, AnyPropertyType, &type,
+                           &format, &items, &after, &data) != Success ||
+        type == None) {
+      if (data) XFree(data);
+      type = None;
+      bytes.resize(start);
+      return Take::missing;
+    }
+    // Xlib hands 32-bit items as longs.
+    const std::size_t unit = format == 32 ? sizeof(long) : format == 16 ? sizeof(short) : 1;
+    const std::size_t n = data ? items * unit : 0;
+    if (n > room) {
+      XFree(data);
+      bytes.resize(start);
+      return Take::too_large;
+    }
+    if (n) {
+      platform::grow_in_huge_pages(bytes, bytes.size() + n, kMaxBytes);
+      bytes.append(reinterpret_cast<const char*>(data), n);
+    }
+    if (data) XFree(data);
+    if (after == 0) break;
+    offset += units;
+  }
+  // Deleting the property is what asks an incremental owner for more.
+  XDeleteProperty(dpy_, window_, property);
+  return Take::taken;
+}
+
+std::optional<std::vector<Atom>> SelectionReader::targets(Outcome& outcome) {
   Transfer t = convert(targets_);
-  silent = t.outcome == Outcome::silent;
+  outcome = t.outcome;
   if (t.outcome != Outcome::ok) return std::nullopt;
   std::vector<Atom> atoms(t.bytes.size() / sizeof(Atom));
   std::copy_n(t.bytes.data(), atoms.size() * sizeof(Atom), reinterpret_cast<char*>(atoms.data()));
   return atoms;
 }
 
+SelectionReader::Outcome SelectionReader::await(const std::function<bool()>& done,
+                                                std::uint64_t owner_changes_before) {
+  // A new owner ends the wait: its offer is what the clipboard holds now,
+  // and an old owner sending slowly must not hold up reading it.
+  wait_until(Clock::now() + silence_limit_,
+             [&] { return done() || owner_changes_ != owner_changes_before; });
+  if (done()) return Outcome::ok;
+  return owner_changes_ != owner_changes_before ? Outcome::superseded : Outcome::silent;
+}
+
 SelectionReader::Transfer SelectionReader::convert(Atom target) {
   Transfer out;
   pump();  // earlier events first, so a stale one is not taken for this answer
+  const std::uint64_t owner_changes = owner_changes_;
   request_ = {};
   request_.property = next_property();
   request_.target = target;
   const Atom property = request_.property;
+  auto failed = [&](Outcome outcome) {
+    if (outcome == Outcome::too_large) {
+      retire(property);
+      request_ = {};
+    } else if (outcome == Outcome::silent || outcome == Outcome::superseded) {
+      give_up(property);
+    } else {
+      request_ = {};
+    }
+    out.bytes.clear();
+    out.bytes.shrink_to_fit();
+    out.outcome = outcome;
+    return std::move(out);
+  };
   XConvertSelection(dpy_, clipboard_, target, property, window_, CurrentTime);
   XFlush(dpy_);
-  if (!wait_until(Clock::now() + silence_limit_, [&] { return request_.answered; })) {
-    give_up(property);
-    out.outcome = Outcome::silent;
-    return out;
-  }
-  if (request_.answer == None) {
-    request_ = {};
-    return out;  // refused
-  }
+  if (Outcome o = await([&] { return request_.answered; }, owner_changes); o != Outcome::ok)
+    return failed(o);
+  if (request_.answer == None) return failed(Outcome::refused);
   Atom type = None;
-  if (!take_property(property, type, out.bytes)) {
-    request_ = {};
-    return out;
-  }
+  if (Take took = take_property(property, type, out.bytes); took != Take::taken)
+    return failed(took == Take::too_large ? Outcome::too_large : Outcome::refused);
   if (type != incr_) {
     request_ = {};
     out.outcome = Outcome::ok;
     return out;
   }
 
-  // Incremental: the value was a lower bound of the size; deleting it asked
+  // Incremental: the value was a lower bound of the size, which an owner can
+  // make up; room is made only for what arrives. Deleting the value asked
   // for the first chunk. Each chunk is deleted at once to ask for the next;
   // an empty one ends the transfer.
   std::string whole;
-  if (out.bytes.size() >= sizeof(long)) {
-    long bound = 0;
-    std::copy_n(out.bytes.data(), sizeof bound, reinterpret_cast<char*>(&bound));
-    if (bound > 0 && bound < (long(1) << 32))
-      platform::grow_in_huge_pages(whole, std::size_t(bound));
-  }
   request_.incr = true;
   for (;;) {
-    if (!wait_until(Clock::now() + silence_limit_, [&] { return request_.chunks_ready > 0; })) {
-      give_up(property);
-      out.bytes.clear();
-      out.outcome = Outcome::silent;
-      return out;
-    }
+    if (Outcome o = await([&] { return request_.chunks_ready > 0; }, owner_changes);
+        o != Outcome::ok)
+      return failed(o);
     --request_.chunks_ready;
     const std::size_t before = whole.size();
-    if (!take_property(property, type, whole, true)) continue;  // a notice without a value
+    const Take took = take_property(property, type, whole, true);
+    if (took == Take::too_large) return failed(Outcome::too_large);
+    if (took == Take::missing) continue;  // a notice without a value
     if (whole.size() == before) break;
   }
   request_ = {};

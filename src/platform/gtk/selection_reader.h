@@ -4,13 +4,17 @@
 // the caller serialises). It also hears every change of the selection's
 // owner through XFixes, which lets a waiting thread wake at once.
 //
-// A transfer is given up only when the owner stays silent for a while, never
-// while data keeps coming. A transfer given up is still drained in the
-// background, so an owner that answers late is never left waiting for us.
+// A transfer is given up when the owner stays silent for a while, when it
+// passes the size limit, or when the clipboard changes owner under it; never
+// only because it takes long. A transfer given up for silence or a new owner
+// is still drained in the background, so an owner that answers late is never
+// left waiting for us; one past the limit is left where it stopped, so an
+// owner that sends without end cannot keep us reading.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,7 +36,10 @@ Window gdk_clipboard_owner();
 
 class SelectionReader {
  public:
-  enum class Outcome { ok, refused, silent };
+  // `superseded`: the clipboard changed owner during the transfer.
+  enum class Outcome { ok, refused, silent, too_large, superseded };
+  // The most bytes one transfer may bring: the decoder's image limit.
+  static constexpr std::size_t kMaxBytes = 512u << 20;
   struct Transfer {
     Outcome outcome = Outcome::refused;
     std::string bytes;
@@ -53,9 +60,9 @@ class SelectionReader {
 
   Window owner();
   Atom atom(const char* name);
-  // The targets the owner offers; nothing when it refuses or stays silent
-  // (`silent` tells which).
-  std::optional<std::vector<Atom>> targets(bool& silent);
+  // The targets the owner offers; nothing when the transfer failed
+  // (`outcome` tells how).
+  std::optional<std::vector<Atom>> targets(Outcome& outcome);
   // The selection converted to `target`, INCR transfers included.
   Transfer convert(Atom target);
 
@@ -74,9 +81,17 @@ class SelectionReader {
                   const std::function<bool()>& done);
   Atom next_property();
   void give_up(Atom property);
+  // Leaves `property` as it is for good (a transfer past the limit): its
+  // atom is replaced in the pool.
+  void retire(Atom property);
+  enum class Take { taken, missing, too_large };
   // Reads and deletes `property` on our window into `bytes` (appended to it
-  // when `append`); false when it is not there.
-  bool take_property(Atom property, Atom& type, std::string& bytes, bool append = false);
+  // when `append`), as long as `bytes` stays within the limit; a value that
+  // would pass it is left in place.
+  Take take_property(Atom property, Atom& type, std::string& bytes, bool append = false);
+  // Waits for the current request's answer or chunk; `silent` or
+  // `superseded` when neither came.
+  Outcome await(const std::function<bool()>& done, std::uint64_t owner_changes_before);
 
   _XDisplay* dpy_ = nullptr;
   Window window_ = kNone;
@@ -85,9 +100,13 @@ class SelectionReader {
   std::vector<Atom> properties_;
   std::size_t next_property_ = 0;
   std::set<Atom> abandoned_;  // asked and given up: a late answer is cleared away
-  std::set<Atom> draining_;   // INCR transfers given up: every chunk is taken and dropped
+  // INCR transfers given up, with the bytes dropped so far: every chunk is
+  // taken and dropped, up to the limit.
+  std::map<Atom, std::size_t> draining_;
   Request request_;
   bool owner_changed_ = false;
+  std::uint64_t owner_changes_ = 0;  // owner changes heard so far
+  int retired_ = 0;                  // pool atoms replaced so far
   OwnerChanged on_change_;
   std::chrono::milliseconds silence_limit_{1500};
 };
