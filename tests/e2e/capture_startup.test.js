@@ -258,8 +258,10 @@ test('a store file removed or replaced while the program runs is opened again at
     await waitFor('the copy in the restored store', () =>
       clips(store).some((r) => r.content === 'after the restore'));
     assert.deepEqual(clips(store).map((r) => r.content).sort(), ['after the restore', 'from a backup']);
-    assert.match(program.stderrText, /was removed while running; opened it again/);
-    assert.match(program.stderrText, /was replaced while running; opened it again/);
+    // The log lines come through a pipe and may arrive after the rows they preceded.
+    const logged = (line) => () => line.test(program.stderrText);
+    await waitFor('the removal logged', logged(/was removed while running; opened it again/));
+    await waitFor('the replacement logged', logged(/was replaced while running; opened it again/));
     await stop(program);
   });
 });
