@@ -335,7 +335,11 @@ test('a second start whose running program does not answer says so and exits 1',
     process.kill(-first.pid, 'SIGSTOP');
     try {
       const second = desk.run();
-      await waitFor('the failure dialog', () => failureDialog(desk.env) !== null, 120000);
+      const shownOrEnded = () => failureDialog(desk.env) !== null || second.exitCode !== null;
+      await waitFor('the failure dialog', shownOrEnded, 120000).catch((e) => {
+        throw new Error(`${e.message}; the second start printed: ${second.stderrText.slice(-3000)}`);
+      });
+      assert.equal(second.exitCode, null, `ended without a dialog: ${second.stderrText}`);
       await stderrShows(second, /Corvane is already running on this data folder, but it did not answer\./, 'no answer');
       assert.equal(second.exitCode, null, 'ended before the dialog was closed');
       await closeFailureDialog(desk.env, waitFor);
