@@ -24,7 +24,9 @@ describe('ClipCounter', () => {
 		const digits = view.container.querySelectorAll('.digit');
 		expect(digits).toHaveLength(4);
 		expect(digits[3]).toBe(units); // the units digit kept its element
-		expect((digits[3].firstElementChild as HTMLElement).style.getPropertyValue('--d')).toBe('0');
+		// The digit goes by class: no inline style for the engine to keep at each count.
+		expect(digits[3].firstElementChild?.classList.contains('d0')).toBe(true);
+		expect(view.container.querySelector('[style]')).toBeNull();
 		await view.rerender({ total: 1000 });
 		await view.rerender({ total: 998 });
 		expect(status().dataset.pulses).toBe('1');

@@ -67,6 +67,16 @@ describe('the dashboard', () => {
 		error.mockRestore();
 	});
 
+	it('draws cards with no inline style, their paint coming from a class', async () => {
+		await show([row(3, 'https://example.com', { category: 'link' }), row(2, 'x'.repeat(300)), row(1, 'hello')]);
+		expect(cards()).toHaveLength(3);
+		// The engine keeps memory for every drawn element with an inline style.
+		expect([...document.querySelectorAll('.card-board [style]')].map((el) => el.outerHTML.slice(0, 120))).toEqual([]);
+		expect([...document.querySelectorAll('[role="status"] [style]')]).toEqual([]);
+		// The link card takes its space's colour.
+		expect(getComputedStyle(cards()[0]).getPropertyValue('--card-head').trim()).toMatch(/^#[0-9a-f]{6}$/i);
+	});
+
 	it.each(['e-mail', 'E-MAIL', 'c++', '(a|b)', '[x]', '\\d', 'a.b*'])('marks a search for %j on the card', async (query) => {
 		await show([row(2, 'Send the e-mail to c++ (a|b) [x] \\d a.b*'), row(1, 'nothing here')]);
 		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: query } });
@@ -122,7 +132,7 @@ describe('the dashboard', () => {
 
 	it('keeps each card leaning as it did while new clips push it along', async () => {
 		await show([row(3, 'three'), row(2, 'two'), row(1, 'one')]);
-		const leans = () => Object.fromEntries(cards().map((card) => [card.dataset.id, card.style.getPropertyValue('--tilt')]));
+		const leans = () => Object.fromEntries(cards().map((card) => [card.dataset.id, [...card.classList].find((c) => c.startsWith('card-lean-'))]));
 		const before = leans();
 		expect(new Set(Object.values(before)).size).toBe(3);
 		rows = [row(5, 'five'), row(4, 'four'), ...rows];
