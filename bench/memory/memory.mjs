@@ -10,6 +10,9 @@
 //  - images: five 11000 x 11000 screenshots copied, then the dashboard and
 //    the popup open: the web process's memory above idle and the time a
 //    search takes to its drawn answer in each;
+//  - hover:  the pointer moved over the dashboard's cards for 3,000 frames
+//    (each frame tilts the card under it and moves its glow): the web
+//    process's memory before and after, each time after a collection;
 //  - idle:   the CPU time of the whole program (UI, web and network
 //    processes) over 60 s with the dashboard shown, then hidden, with a few
 //    hundred clips stored.
@@ -37,7 +40,7 @@ const option = (name, fallback) => {
 };
 const COPIES = Number(option('copies', 2000));
 const APART_MS = Number(option('apart', 150));
-const only = new Set(option('only', 'shown,hidden,images,idle').split(','));
+const only = new Set(option('only', 'shown,hidden,images,hover,idle').split(','));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 const progress = (what) => process.stderr.write(`${new Date().toISOString().slice(11, 19)} load ${load()} ${what}\n`);
@@ -253,6 +256,40 @@ async function images(p) {
   }
 }
 
+// The pointer over the cards, one move a frame, crossing a card every 60 frames.
+async function hover(p, frames = 3000) {
+  const tree = programTree();
+  for (let i = 0; i < 40; i++) await xclipCopy(p.env, `hover clip ${i}: ${distinctText(i)}`);
+  // A copy has the web process collect its garbage once the copies pause.
+  const collected = async (label) => {
+    await xclipCopy(p.env, `hover ${label}`);
+    return settled(p, 10000);
+  };
+  const before = await collected('before');
+  await p.use('main');
+  const moved = await p.session.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const frames = arguments[0];
+    const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+    (async () => {
+      let moves = 0;
+      for (let i = 0; i < frames; i++) {
+        const cards = [...document.querySelectorAll('.clip-card')].slice(0, 8);
+        const card = cards[Math.floor(i / 60) % cards.length];
+        const box = card.getBoundingClientRect();
+        const x = box.left + ((i * 7) % Math.max(1, box.width));
+        const y = box.top + ((i * 5) % Math.max(1, box.height));
+        card.dispatchEvent(new PointerEvent('pointermove', { bubbles: true, clientX: x, clientY: y }));
+        moves++;
+        if (i % 60 === 59) card.dispatchEvent(new PointerEvent('pointerleave', { clientX: x, clientY: y }));
+        await frame();
+      }
+      done(moves);
+    })();`, frames);
+  const after = await collected('after');
+  return { frames: moved, before, web_after_above_before_mb: +(after.web_mb - before.web_mb).toFixed(1) };
+}
+
 // CPU ticks of every thread of `pids`, by "process/thread" name.
 function threadTicks(pids) {
   const out = new Map();
@@ -307,7 +344,7 @@ const targets = {
   images: 'dashboard and popup open <= idle + 250 MB, search <= 100 ms',
   idle: '< 0.05 s CPU per 60 s, shown and hidden',
 };
-for (const name of ['shown', 'hidden', 'images', 'idle']) {
+for (const name of ['shown', 'hidden', 'images', 'hover', 'idle']) {
   if (!only.has(name)) continue;
   const p = await start();
   const record = { load_before: load() };
@@ -319,6 +356,7 @@ for (const name of ['shown', 'hidden', 'images', 'idle']) {
       }
       Object.assign(record, await copies(p, name));
     } else if (name === 'images') Object.assign(record, await images(p));
+    else if (name === 'hover') Object.assign(record, await hover(p));
     else Object.assign(record, await idle(p));
   } catch (error) {
     record.error = String(error?.stack ?? error);

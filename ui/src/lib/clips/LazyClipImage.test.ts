@@ -68,11 +68,12 @@ describe('LazyClipImage', () => {
 		['a marker', '__corvane_image__:12']
 	])('shows the fallback for %s', async (_name, answer) => {
 		bridge.answer('get_clip_content', answer);
-		const { container } = render(LazyClipImage, { clipId: 5, text: marker, fallbackHeight: '100%' });
+		const { container } = render(LazyClipImage, { clipId: 5, text: marker, fallbackFill: true });
 		await settle();
 		expect(screen.getByRole('img', { name: 'Clipboard image (unavailable)' })).toBeTruthy();
 		expect(container.querySelector('img')).toBeNull();
-		expect((container.querySelector('.image-fallback') as HTMLElement).style.height).toBe('100%');
+		expect(container.querySelector('.image-fallback')?.classList.contains('fill')).toBe(true);
+		expect(container.querySelector('[style]')).toBeNull();
 	});
 
 	it('never loads a given text that is no image as a picture', async () => {
