@@ -13,8 +13,10 @@ namespace corvane::platform::gtk {
 
 // The collection runs this long after the last change...
 inline constexpr unsigned kCollectAfterChangesMs = 1500;
-// ...or this long after the first change not yet collected, while they go on.
-inline constexpr unsigned kCollectChangesAtLeastEveryMs = 10000;
+// ...or this long after the first change not yet collected, while they go on
+// (a full collection takes the web process some 20-30 ms; copies every
+// 150 ms for a minute leave less behind than with a longer wait).
+inline constexpr unsigned kCollectChangesAtLeastEveryMs = 4000;
 
 // Notes a change of the clip list; `view` is any view of the web process. UI thread.
 void collect_garbage_after_changes(WebKitWebView* view);
