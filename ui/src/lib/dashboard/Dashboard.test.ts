@@ -77,6 +77,21 @@ describe('the dashboard', () => {
 		expect(getComputedStyle(cards()[0]).getPropertyValue('--card-head').trim()).toMatch(/^#[0-9a-f]{6}$/i);
 	});
 
+	it('tilts a hovered card and moves its glow with the pointer through the two alone, and leaves no style behind', async () => {
+		await show([row(2, 'two'), row(1, 'one')]);
+		const card = cards()[0];
+		card.getBoundingClientRect = () => ({ left: 0, top: 0, width: 200, height: 100, right: 200, bottom: 100, x: 0, y: 0, toJSON: () => ({}) });
+		const glow = card.querySelector<HTMLElement>('.card-glow')!;
+		await fireEvent(card, new MouseEvent('pointermove', { bubbles: true, clientX: 150, clientY: 25 }));
+		await vi.waitFor(() => expect(card.style.transform, card.style.transform).toMatch(/rotateX\(2\.50?deg\) rotateY\(2\.50?deg\)/));
+		// Only the card's own transform: an inherited variable would restyle all the card holds.
+		expect(Array.from({ length: card.style.length }, (_, i) => card.style.item(i))).toEqual(['transform']);
+		expect(glow.style.backgroundPosition).toBe('50px -75px');
+		await fireEvent.pointerLeave(card);
+		expect(card.hasAttribute('style')).toBe(false);
+		expect(glow.hasAttribute('style')).toBe(false);
+	});
+
 	it.each(['e-mail', 'E-MAIL', 'c++', '(a|b)', '[x]', '\\d', 'a.b*'])('marks a search for %j on the card', async (query) => {
 		await show([row(2, 'Send the e-mail to c++ (a|b) [x] \\d a.b*'), row(1, 'nothing here')]);
 		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: query } });

@@ -80,8 +80,7 @@ export function create_card_drag(board: Board, board_element: () => HTMLElement 
 		copy.removeAttribute('role');
 		copy.removeAttribute('tabindex');
 		copy.style.setProperty('--tilt', '0deg');
-		copy.style.setProperty('--rx', '0deg');
-		copy.style.setProperty('--ry', '0deg');
+		copy.style.removeProperty('transform');
 		copy.style.width = `${box.width}px`;
 		copy.style.height = `${box.height}px`;
 		pageWindow().document.body.appendChild(copy);
