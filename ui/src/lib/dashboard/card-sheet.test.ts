@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { CARD_BOXES, card_colors, rest_tilt } from './card-look';
-import { lean_class, paint_class, size_class } from './card-sheet';
+import { lean_class, paint_class } from './card-sheet';
 
 /** What the card sheet gives an element of `classes`. */
 function given(classes: string, property: string): string {
@@ -15,9 +15,8 @@ function given(classes: string, property: string): string {
 describe('the card sheet', () => {
 	it('gives each size its box and each lean its turn', () => {
 		for (const [size, box] of Object.entries(CARD_BOXES)) {
-			const name = size_class(size as keyof typeof CARD_BOXES);
-			expect(given(name, '--card-w')).toBe(`${box.width}px`);
-			expect(given(name, '--card-h')).toBe(`${box.height}px`);
+			expect(given(size, '--card-w')).toBe(`${box.width}px`);
+			expect(given(size, '--card-h')).toBe(`${box.height}px`);
 		}
 		// The lean goes with the clip: ids five apart lean alike, negative ids too.
 		for (const id of [-7, -1, 0, 3, 12, 1_000_003]) {

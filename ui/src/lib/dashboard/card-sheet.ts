@@ -4,7 +4,7 @@
 // draws a new card with each copy: inline styles there made the page grow by
 // about 0.1 MB a copy for as long as it ran. Classes cost nothing per card.
 
-import { CARD_BOXES, rest_tilt, type CardColors, type CardSize } from './card-look';
+import { CARD_BOXES, rest_tilt, type CardColors } from './card-look';
 
 /** Properties a paint class sets, by the colour field that gives each value. */
 const PAINT_PROPERTIES: readonly [string, keyof CardColors | 'dot'][] = [
@@ -18,30 +18,8 @@ const PAINT_PROPERTIES: readonly [string, keyof CardColors | 'dot'][] = [
 	['--dot', 'dot']
 ];
 
-let sheet: CSSStyleSheet | null = null;
 // Paint classes by what they paint; a board meets a handful of colours.
 const paints = new Map<string, string>();
-
-/** A rule for `selector` whose declarations are set one by one, so no value can carry other CSS. */
-function add_rule(selector: string, declarations: [string, string][]): void {
-	const into = style_sheet();
-	if (!into) return;
-	const rule = into.cssRules[into.insertRule(`${selector} {}`, into.cssRules.length)] as CSSStyleRule;
-	for (const [name, value] of declarations) rule.style.setProperty(name, value);
-}
-
-function style_sheet(): CSSStyleSheet | null {
-	if (sheet || typeof document === 'undefined') return sheet;
-	sheet = new_sheet();
-	if (!sheet) return null;
-	for (const [size, box] of Object.entries(CARD_BOXES))
-		add_rule(`.${size}`, [
-			['--card-w', `${box.width}px`],
-			['--card-h', `${box.height}px`]
-		]);
-	for (let lean = 0; lean < 5; lean++) add_rule(`.card-lean-${lean}`, [['--tilt', rest_tilt(lean)]]);
-	return sheet;
-}
 
 /**
  * A sheet made by script and adopted by the document: the page's content
@@ -49,6 +27,7 @@ function style_sheet(): CSSStyleSheet | null {
  * Where a document cannot adopt sheets, a style element stands in.
  */
 function new_sheet(): CSSStyleSheet | null {
+	if (typeof document === 'undefined') return null;
 	if ('adoptedStyleSheets' in document && typeof CSSStyleSheet === 'function') {
 		const made = new CSSStyleSheet();
 		document.adoptedStyleSheets = [...document.adoptedStyleSheets, made];
@@ -59,15 +38,25 @@ function new_sheet(): CSSStyleSheet | null {
 	return element.sheet;
 }
 
-/** The class that gives a slot and its card the size of `size` (`--card-w`, `--card-h`). */
-export function size_class(size: CardSize): CardSize {
-	style_sheet();
-	return size;
+const sheet = new_sheet();
+
+/** A rule for `selector` whose declarations are set one by one, so no value can carry other CSS. */
+function add_rule(selector: string, declarations: [string, string][]): void {
+	if (!sheet) return;
+	const rule = sheet.cssRules[sheet.insertRule(`${selector} {}`, sheet.cssRules.length)] as CSSStyleRule;
+	for (const [name, value] of declarations) rule.style.setProperty(name, value);
 }
+
+// A slot and its card take the size of their size class (`--card-w`, `--card-h`).
+for (const [size, box] of Object.entries(CARD_BOXES))
+	add_rule(`.${size}`, [
+		['--card-w', `${box.width}px`],
+		['--card-h', `${box.height}px`]
+	]);
+for (let lean = 0; lean < 5; lean++) add_rule(`.card-lean-${lean}`, [['--tilt', rest_tilt(lean)]]);
 
 /** The class of the rest lean that stays with clip `id` wherever it moves on the board. */
 export function lean_class(id: number): string {
-	style_sheet();
 	return `card-lean-${((id % 5) + 5) % 5}`;
 }
 
