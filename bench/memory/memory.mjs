@@ -14,8 +14,8 @@
 //    (each frame tilts the card under it and moves its glow): the web
 //    process's memory before and after, each time after a collection;
 //  - idle:   the CPU time of the whole program (UI, web and network
-//    processes) over 60 s with the dashboard shown, then hidden, with a few
-//    hundred clips stored.
+//    processes) over 60 s with the dashboard shown, then closed (hidden),
+//    with a few hundred clips stored; the program runs without the driver.
 //
 //   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS] [--only shown,hidden,images,idle]
 //
@@ -31,7 +31,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import zlib from 'node:zlib';
 import { descendants, invoke, startProgram } from '../../tests/e2e/harness.js';
-import { chunk, clipCount, sql, storeFile, waitForSetup, xclipCopy } from '../../tests/e2e/capture_helpers.js';
+import { bareDesktop, chunk, clipCount, sql, storeFile, waitForSetup, xclipCopy } from '../../tests/e2e/capture_helpers.js';
+import { activeWindow, geometry, key, windowId, x } from '../../tests/e2e/desktop.js';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -307,13 +308,12 @@ function threadTicks(pids) {
 }
 
 // CPU seconds per 60 s of the whole program, and the threads that took it.
-async function idleCpu(p, ms = 60000) {
-  const tree = programTree();
+async function idleCpu(pids, ms = 60000) {
   await sleep(5000);
-  const a = threadTicks(tree.all);
+  const a = threadTicks(pids);
   const t = performance.now();
   await sleep(ms);
-  const b = threadTicks(tree.all);
+  const b = threadTicks(pids);
   const secs = (performance.now() - t) / 1000;
   const used = [...b].map(([name, ticks]) => [name, ticks - (a.get(name) ?? 0)]).filter(([, d]) => d > 0);
   const total = used.reduce((sum, [, d]) => sum + d, 0) / 100;
@@ -324,18 +324,55 @@ async function idleCpu(p, ms = 60000) {
   };
 }
 
-async function idle(p) {
-  // A few hundred clips of every kind, one with a running timer.
-  sql(p.store, `WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 300)
-    INSERT INTO clips (content, category, created_at) SELECT printf('idle clip %d ', i) || substr(hex(zeroblob(200)), 1, i % 300), 'text', datetime('now', printf('-%d minutes', i)) FROM k;`);
-  await xclipCopy(p.env, 'idle: the last copy');
-  await sleep(3000);
-  const shown = await idleCpu(p);
-  progress(`idle: shown ${JSON.stringify(shown)}`);
-  await p.use('main');
-  await invoke(p.session, 'plugin:window|hide', {});
-  const hidden = await idleCpu(p);
-  return { clips: 301, dashboard_shown: shown, all_hidden: hidden };
+// The idle case runs the program bare, as its user starts it: a driver's
+// session keeps up its own traffic with the program (target lists, pings),
+// which would count as the program's.
+async function idle() {
+  const desk = await bareDesktop();
+  try {
+    const ui = desk.run();
+    const store = storeFile(desk.env);
+    await waitForSetup(store);
+    const main = await shownDashboard(desk.env);
+    const activate = () =>
+      until('the dashboard active', async () => {
+        try {
+          x(desk.env, 'xdotool', 'windowactivate', main);
+        } catch {}
+        return activeWindow(desk.env) === main;
+      });
+    // A user who has closed the first start's guided tour (it opens after half a second).
+    await activate();
+    await sleep(1500);
+    key(desk.env, 'Escape');
+    // A few hundred clips of every age, then a copy so that the pages show them.
+    sql(store, `WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 300)
+      INSERT INTO clips (content, category, created_at) SELECT printf('idle clip %d ', i) || substr(hex(zeroblob(200)), 1, i % 300), 'text', datetime('now', printf('-%d minutes', i)) FROM k;`);
+    await xclipCopy(desk.env, 'idle: the last copy');
+    await until('the copy stored', async () => clipCount(store) === 301);
+    await sleep(5000);
+    const tree = () => {
+      const below = descendants(ui.pid);
+      const program = below.find((c) => c.comm === 'corvane');
+      return program ? [program.pid, ...descendants(program.pid).map((c) => c.pid)] : [];
+    };
+    const shown = await idleCpu(tree());
+    progress(`idle: shown ${JSON.stringify(shown)}`);
+    // Closed by its user: the dashboard hides.
+    await activate();
+    key(desk.env, 'alt+F4');
+    await until('the dashboard hidden', async () => !geometry(desk.env, main).mapped);
+    const hidden = await idleCpu(tree());
+    return { clips: 301, dashboard_shown: shown, all_hidden: hidden };
+  } finally {
+    await desk.close();
+  }
+}
+
+async function shownDashboard(env) {
+  let id = null;
+  await until('the dashboard', async () => (id = windowId(env, 'Corvane')) !== null && geometry(env, id).mapped);
+  return id;
 }
 
 const out = { cpus: os.cpus().length, program: process.env.CORVANE_BIN };
@@ -346,6 +383,18 @@ const targets = {
 };
 for (const name of ['shown', 'hidden', 'images', 'hover', 'idle']) {
   if (!only.has(name)) continue;
+  if (name === 'idle') {
+    const record = { load_before: load() };
+    try {
+      Object.assign(record, await idle());
+    } catch (error) {
+      record.error = String(error?.stack ?? error);
+    }
+    record.load_after = load();
+    out[name] = record;
+    progress(`${name}: ${JSON.stringify(record)}`);
+    continue;
+  }
   const p = await start();
   const record = { load_before: load() };
   try {
@@ -356,8 +405,7 @@ for (const name of ['shown', 'hidden', 'images', 'hover', 'idle']) {
       }
       Object.assign(record, await copies(p, name));
     } else if (name === 'images') Object.assign(record, await images(p));
-    else if (name === 'hover') Object.assign(record, await hover(p));
-    else Object.assign(record, await idle(p));
+    else Object.assign(record, await hover(p));
   } catch (error) {
     record.error = String(error?.stack ?? error);
   } finally {

@@ -8,7 +8,9 @@ namespace corvane::app {
 namespace {
 
 // Without `since` the list itself; with it {revision, clips}, clips null
-// while the store's revision is still `since`.
+// while the store's revision is still `since`, or {revision, clips: null,
+// changed, order} when the list answered at `since` is still known: the rows
+// new or changed since, and the ids of the whole list in order.
 Result<nlohmann::ordered_json> list_clips(const database::DbHandle& db,
                                           std::optional<std::int64_t> limit,
                                           std::optional<std::string> since) {
@@ -17,6 +19,10 @@ Result<nlohmann::ordered_json> list_clips(const database::DbHandle& db,
   if (!answer) return Result<nlohmann::ordered_json>::fail(std::move(answer.error));
   nlohmann::ordered_json out = {{"revision", std::move(answer->revision)}, {"clips", nullptr}};
   if (answer->clips) out["clips"] = database::clip_list_json(std::move(*answer->clips));
+  if (answer->delta) {
+    out["changed"] = database::clip_list_json(std::move(answer->delta->changed));
+    out["order"] = std::move(answer->delta->order);
+  }
   return Result<nlohmann::ordered_json>::ok(std::move(out));
 }
 

@@ -1,8 +1,10 @@
 #include "database/clip_queries.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
+#include "database/open.h"
 #include "database/statement.h"
 #include "database/text_preview.h"
 #include "platform/clock.h"
@@ -91,23 +93,33 @@ Result<std::vector<ClipRow>> db_get_clips(sqlite3* db, std::int64_t limit) {
 
 std::string db_clip_revision(sqlite3* db) {
   // data_version moves with every commit of another connection; this
-  // connection's own changes show in its count of changed rows instead.
-  // An unreadable data_version gives the empty text, which matches nothing.
+  // connection's own changes show in its count of changed rows instead. Both
+  // start again on a connection opened anew (the store file replaced), so the
+  // connection's serial comes first. An unreadable data_version gives the
+  // empty text, which matches nothing.
   Statement st;
   if (!prepare_bound(db, "PRAGMA data_version", {}, st) || sqlite3_step(st.stmt) != SQLITE_ROW)
     return {};
-  return std::to_string(sqlite3_column_int64(st.stmt, 0)) + "." +
+  return std::to_string(db_connection_serial(db)) + "." +
+         std::to_string(sqlite3_column_int64(st.stmt, 0)) + "." +
          std::to_string(sqlite3_total_changes64(db));
 }
 
 Result<ClipListSince> db_get_clips_since(sqlite3* db, std::string_view since, std::int64_t limit) {
   using R = Result<ClipListSince>;
   db_purge_expired(db);
-  ClipListSince out{db_clip_revision(db), std::nullopt};
+  limit = std::clamp<std::int64_t>(limit, 0, kClipListLimit);
+  ClipListSince out{db_clip_revision(db), std::nullopt, std::nullopt};
   if (!out.revision.empty() && out.revision == since) return R::ok(std::move(out));
-  auto rows = read_list(db, kListSql, {std::clamp<std::int64_t>(limit, 0, kClipListLimit)});
+  auto rows = read_list(db, kListSql, {limit});
   if (!rows) return R::fail(std::move(rows.error));
-  out.clips = std::move(*rows);
+  auto now = std::make_shared<const ClipList>(std::move(*rows));
+  auto before = recall_clip_list(std::string(since), limit);
+  remember_clip_list(out.revision, limit, now);
+  if (before)
+    out.delta = clip_list_delta(*before, *now);
+  else
+    out.clips = *now;
   return R::ok(std::move(out));
 }
 

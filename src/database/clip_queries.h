@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include "database/clip_list_memo.h"
 #include "database/clip_row.h"
 #include "platform/result.h"
 
@@ -40,17 +41,19 @@ Result<std::vector<ClipRow>> db_get_clips_by_category(sqlite3* db, std::string_v
 // list read after one need not read it again. Empty when it cannot be read.
 std::string db_clip_revision(sqlite3* db);
 
-// What `db_get_clips_since` answers: the revision the list was read at, and
-// the list, left out when the revision was still `since` (an empty revision
-// never is).
+// What `db_get_clips_since` answers: the revision the list was read at and
+// either nothing (the revision was still `since`; an empty revision never
+// is), what changed since the list answered at `since`, or the whole list.
 struct ClipListSince {
   std::string revision;
   std::optional<std::vector<ClipRow>> clips;
+  std::optional<ClipListDelta> delta;
 };
 
 // After a purge (which changes the revision when it removes a clip, so an
 // expiry is never missed): the revision and, unless it equals `since`, the
-// list as `db_get_clips` answers it. The revision is read before the list, so
+// list as `db_get_clips` answers it, given as what changed when the list
+// answered at `since` is still kept. The revision is read before the list, so
 // a change in between shows as a new revision next time.
 Result<ClipListSince> db_get_clips_since(sqlite3* db, std::string_view since,
                                          std::int64_t limit = kClipListLimit);

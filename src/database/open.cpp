@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +15,9 @@
 
 namespace corvane::database {
 namespace {
+
+constexpr const char* kSerialKey = "corvane.connection";
+std::atomic<std::intptr_t> opened_connections{0};
 
 // The store holds every copied secret: its file is made before SQLite makes
 // it, readable by the user only, and one an earlier start left readable to
@@ -36,6 +41,10 @@ void keep_to_owner(const std::string& path) {
 
 }  // namespace
 
+long long db_connection_serial(sqlite3* db) {
+  return reinterpret_cast<std::intptr_t>(sqlite3_get_clientdata(db, kSerialKey));
+}
+
 Result<sqlite3*> db_try_open(const std::string& path) {
   const std::string fixed = "failed to open database";
   if (path.find('\0') != std::string::npos) {
@@ -54,6 +63,7 @@ Result<sqlite3*> db_try_open(const std::string& path) {
     return Result<sqlite3*>::fail(fixed + ": " + reason);
   }
   sqlite3_extended_result_codes(db, 1);
+  sqlite3_set_clientdata(db, kSerialKey, reinterpret_cast<void*>(++opened_connections), nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   if (auto migrated = db_migrate(db); !migrated) {
     sqlite3_close(db);

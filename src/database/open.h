@@ -20,4 +20,8 @@ Result<sqlite3*> db_try_open(const std::string& path);
 // standard error and the exit status is 1. Used once, at start-up.
 sqlite3* db_open(const std::string& path);
 
+// The number db_try_open gave `db`, one more for each connection it opened
+// in this process; 0 for a connection it did not open.
+long long db_connection_serial(sqlite3* db);
+
 }  // namespace corvane::database

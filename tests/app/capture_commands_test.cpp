@@ -252,13 +252,32 @@ TEST_F(CaptureCommandsTest, AListSinceItsRevisionIsLeftOutUntilTheStoreChanges) 
     for (const auto& row : clips) out.push_back(row[0].get<std::string>());
     return out;
   };
+  // The list as a page holds it: a whole list replaces it, changes are applied
+  // to it by the order they give.
   std::string revision;
-  const auto since = [&](json extra = json::object()) {
+  json held = json::array();
+  std::vector<std::string> forms;
+  const auto since = [&](json extra = json::object()) -> json {
     extra["since"] = revision;
     Answer a = call("get_clips", extra);
     EXPECT_TRUE(a.ok && a.value.is_object()) << a.value.dump();
     revision = a.value.value("revision", "");
-    return a.value.value("clips", json());
+    if (a.value.contains("order")) {
+      forms.push_back("changes:" + std::to_string(a.value["changed"].size()));
+      std::map<std::int64_t, json> rows;
+      for (const auto& row : held) rows[row[3].get<std::int64_t>()] = row;
+      for (const auto& row : a.value["changed"]) rows[row[3].get<std::int64_t>()] = row;
+      json next = json::array();
+      for (const auto& id : a.value["order"]) {
+        EXPECT_TRUE(rows.contains(id.get<std::int64_t>())) << "an id neither held nor sent";
+        next.push_back(rows[id.get<std::int64_t>()]);
+      }
+      return held = next;
+    }
+    const json clips = a.value.value("clips", json());
+    forms.push_back(clips.is_null() ? "unchanged" : "whole");
+    if (clips.is_array()) held = clips;
+    return clips;
   };
   const struct {
     const char* what;
@@ -297,6 +316,11 @@ TEST_F(CaptureCommandsTest, AListSinceItsRevisionIsLeftOutUntilTheStoreChanges) 
     EXPECT_FALSE(revision.empty()) << step.what;
   }
   sqlite3_close(other);
+  // Only the first answer carries the whole list; every change after it
+  // crosses as what changed.
+  EXPECT_EQ(forms, (std::vector<std::string>{"whole", "unchanged", "unchanged", "changes:1",
+                                             "changes:1", "changes:1", "changes:1", "unchanged",
+                                             "changes:0", "unchanged"}));
 
   // A limit still cuts a list that is sent; without `since` the answer is the list.
   const std::string kept = revision;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "database/clip_queries.h"
@@ -320,6 +322,83 @@ TEST(ClipRowJson, SevenValuesInFieldOrder) {
   EXPECT_EQ(nlohmann::ordered_json(std::vector<ClipRow>{timed, plain}).dump(),
             R"([["hi \"there\"","text","2026-03-10 12:00:00",7,1,0,1773162060],)"
             R"(["__corvane_image__:42","image","2026-03-10 12:00:01",8,0,1,null]])");
+}
+
+// A page holding the list answered at a revision applies what changed since
+// and ends with the list the store answers now, whatever the change.
+TEST_F(ClipQueriesTest, AListSinceAKnownRevisionCrossesAsWhatChanged) {
+  add_many(2000, 0);
+  const auto ask = [&](const std::string& since) {
+    auto answer = db_get_clips_since(db, since);
+    EXPECT_TRUE(answer) << answer.error;
+    return answer ? *answer : ClipListSince{};
+  };
+  ClipListSince first = ask("");
+  ASSERT_TRUE(first.clips);
+  std::vector<ClipRow> held = *first.clips;
+  std::string revision = first.revision;
+  const auto last_id = held.back().id;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::optional<std::size_t> sent;  // rows that cross; none: unchanged
+  } cases[] = {
+      {"a new clip at the cap (the oldest leaves)",
+       [&] { add_clip("newest", "text", "2026-03-11 00:00:00"); }, 1},
+      {"a clip deleted at the cap (the next oldest comes back)",
+       [&] { ASSERT_TRUE(db_delete_clip(db, last_id + 500)); }, 1},
+      {"the oldest listed pinned (it moves to the top)",
+       [&] { ASSERT_TRUE(db_toggle_pin(db, last_id)); }, 1},
+      {"a text edited",
+       [&] { exec("UPDATE clips SET content = 'edited' WHERE id = ?1", {last_id + 7}); }, 1},
+      {"a clip run out (only the order crosses)",
+       [&] {
+         exec("UPDATE clips SET expires_at = ?1 WHERE id = ?2", {kNow, last_id + 9});
+       },
+       0},
+      {"nothing", [] {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    ClipListSince answer = ask(revision);
+    const auto now = list();
+    ASSERT_FALSE(answer.clips) << c.what;
+    if (!c.sent) {
+      EXPECT_FALSE(answer.delta) << c.what;
+      EXPECT_EQ(held, now) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(answer.delta) << c.what;
+    EXPECT_EQ(answer.delta->changed.size(), *c.sent) << c.what;
+    std::map<std::int64_t, ClipRow> rows;
+    for (const auto& row : held) rows[row.id] = row;
+    for (const auto& row : answer.delta->changed) rows[row.id] = row;
+    std::vector<ClipRow> next;
+    for (auto id : answer.delta->order) next.push_back(rows.at(id));
+    EXPECT_EQ(next, now) << c.what;
+    held = next;
+    EXPECT_NE(answer.revision, revision) << c.what;
+    revision = answer.revision;
+  }
+  // A revision the store no longer knows gets the whole list.
+  exec("DELETE FROM clips WHERE id = ?1", {last_id + 11});
+  ClipListSince unknown = ask("1.2.3");
+  ASSERT_TRUE(unknown.clips);
+  EXPECT_EQ(*unknown.clips, list());
+}
+
+// A connection opened anew counts its changes from the start again: the
+// revisions of the old one never match it.
+TEST_F(ClipQueriesTest, AStoreOpenedAgainHasRevisionsOfItsOwn) {
+  const std::string before = db_clip_revision(db);
+  sqlite3_close(db);
+  std::filesystem::remove(path);
+  open_store();
+  EXPECT_NE(db_clip_revision(db), before);
+  auto answer = db_get_clips_since(db, before);
+  ASSERT_TRUE(answer) << answer.error;
+  ASSERT_TRUE(answer->clips);
+  EXPECT_THAT(*answer->clips, IsEmpty());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ export {
 	text_preview
 } from './markers';
 export { is_image_src } from './image-src';
-export { read_clips_answer } from './clip-list-answer';
+export { merge_changes, read_clips_answer, type ClipChanges, type ClipsAnswer } from './clip-list-answer';
 export {
 	cached_clip_content,
 	copy_clip_from_view,

@@ -31,6 +31,20 @@ export function to_board_clip(row: ClipRow, relative_time: (created_at: string) 
 	};
 }
 
+/** True when `row` with the time text `relativeTime` would make a record equal to `clip`. */
+export function clip_of_row(clip: BoardClip, row: ClipRow, relativeTime: string): boolean {
+	return (
+		clip.id === row[3] &&
+		clip.text === row[0] &&
+		clip.category === row[1] &&
+		clip.createdAt === row[2] &&
+		clip.relativeTime === relativeTime &&
+		clip.pinned === (row[4] === 1) &&
+		clip.saved === (row[5] === 1) &&
+		clip.expiresAt === (typeof row[6] === 'number' ? row[6] : null)
+	);
+}
+
 export function same_clip(a: BoardClip, b: BoardClip): boolean {
 	return (
 		a.id === b.id &&

@@ -20,7 +20,7 @@ import {
 	sort_clips,
 	write_json
 } from '$lib/state';
-import { same_clip, same_clip_list, to_board_clip, type BoardClip, type ClipRow } from './board-clip';
+import { clip_of_row, same_clip_list, to_board_clip, type BoardClip, type ClipRow } from './board-clip';
 import { HEAD_ROWS, head_decides_page } from './clip-head';
 import { create_lower_cache, create_search_memo, PAGE_SIZE, space_test } from './filter';
 import { create_guards, type Hold } from './guards';
@@ -30,13 +30,14 @@ import { clip_title } from './stickers';
 import { create_spaces } from './spaces.svelte';
 import { space_match_counts } from './spaces';
 import { searchable_text } from './clip-text';
-import { read_clips_answer } from '$lib/clips';
+import { merge_changes, read_clips_answer } from '$lib/clips';
 import { copy_clip_from_view, forget_clip_content, prune_clip_contents, relative_time } from './shared';
 
 const GUARD_MS = 1200;
 const GUARD_AFTER_MS = 400;
 const LOCAL_GUARD_MS = 800;
 const SWEEP_GUARD_MS = 600;
+const row_id = (row: unknown) => (Array.isArray(row) ? row[3] : undefined);
 
 export function create_board() {
 	let clips = $state.raw<BoardClip[]>([]);
@@ -67,6 +68,8 @@ export function create_board() {
 	// and an unchanged store answers no list. A local change to the list
 	// forgets it, so the next load reads the whole list again.
 	let revision = '';
+	// The rows that answer gave, which changes since it are applied to.
+	let held_rows: ClipRow[] = [];
 	const revisions = new WeakMap<ClipRow[], string>();
 
 	const spaces = create_spaces();
@@ -79,10 +82,17 @@ export function create_board() {
 			mark_once('clips-requested');
 			try {
 				const asked = revision;
-				const answer = read_clips_answer(await invoke('get_clips', { since: asked }));
+				const base = held_rows;
+				let answer = read_clips_answer(await invoke('get_clips', { since: asked }));
 				mark_once('clips-answered');
-				if (answer.tuples === null && asked !== '' && answer.revision === asked) return null;
-				const rows = answer.tuples as ClipRow[];
+				if (answer.tuples === null && answer.changes === null && asked !== '' && answer.revision === asked)
+					return null;
+				let rows: ClipRow[] | null = null;
+				if (answer.changes && asked !== '')
+					rows = merge_changes(base, answer.changes.changed as ClipRow[], answer.changes.order, row_id);
+				// Changes to a list this page no longer holds: the whole list.
+				if (answer.changes && rows === null) answer = read_clips_answer(await invoke('get_clips', { since: '' }));
+				rows ??= answer.tuples as ClipRow[];
 				if (Array.isArray(rows) && answer.revision !== null) revisions.set(rows, answer.revision);
 				return rows;
 			} catch (error) {
@@ -105,14 +115,29 @@ export function create_board() {
 
 	function apply_rows(rows: ClipRow[], still_latest: () => boolean): void {
 		// A clip that did not change keeps its record, so its card is not
-		// drawn again.
-		const held = new Map(clips.map((clip) => [clip.id, clip]));
-		const next = rows.map((row) => {
-			const clip = to_board_clip(row, relative_time);
-			const before = held.get(clip.id);
-			return before && same_clip(before, clip) ? before : clip;
-		});
-		const ids = new Set(next.map((clip) => clip.id));
+		// drawn again. Each copy gives a new list, so an unchanged row makes
+		// nothing: its record is most often one place from where it was.
+		const before = clips;
+		let held: Map<number, BoardClip> | undefined;
+		const held_record = (id: number, at: number): BoardClip | undefined => {
+			if (before[at]?.id === id) return before[at];
+			if (before[at - 1]?.id === id) return before[at - 1];
+			if (before[at + 1]?.id === id) return before[at + 1];
+			if (!held) {
+				held = new Map();
+				for (const clip of before) held.set(clip.id, clip);
+			}
+			return held.get(id);
+		};
+		const next: BoardClip[] = new Array(rows.length);
+		const ids = new Set<number>();
+		for (let i = 0; i < rows.length; i++) {
+			const row = rows[i];
+			const time = relative_time(row[2]);
+			const kept = held_record(row[3], i);
+			next[i] = kept && clip_of_row(kept, row, time) ? kept : to_board_clip(row, () => time);
+			ids.add(next[i].id);
+		}
 		prune_clip_contents(ids);
 		lower.prune(ids);
 		const kept = prune_clip_entries(ids, rows.length);
@@ -125,6 +150,7 @@ export function create_board() {
 		partial = false;
 		if (!same_clip_list(clips, next)) clips = next;
 		revision = revisions.get(rows) ?? '';
+		held_rows = rows;
 		mark_once('clips-applied');
 	}
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
+import { fake_clip_store, installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import type { ClipRow } from './board-clip';
 import { create_board, type Board } from './board.svelte';
 import { end_clip_timer, pause_clip_timer, resume_clip_timer, set_clip_timer_minutes } from './timer-actions';
@@ -101,6 +101,35 @@ describe('the board list', () => {
 		await board.load_clips();
 		expect(asked).toEqual(['', 'r1', 'r1', '']);
 		expect(board.find(3)?.pinned).toBe(false);
+	});
+
+	it('applies what changed since its list, and reads the whole list when the changes do not fit it', async () => {
+		const store = fake_clip_store([row(2), row(1)]);
+		bridge.answer('get_clips', (args) => store.answer(args));
+		await start(store.clips as ClipRow[]);
+		const before = board.clips;
+		store.change([row(3), row(2, { text: 'edited' }), row(1)]);
+		await board.load_clips();
+		expect(board.clips.map((clip) => [clip.id, clip.text])).toEqual([
+			[3, 'clip 3'],
+			[2, 'edited'],
+			[1, 'clip 1']
+		]);
+		expect(board.clips[2]).toBe(before[1]);
+		store.change([row(1, { pinned: 1 }), row(3)]);
+		await board.load_clips();
+		expect(ids()).toEqual([1, 3]);
+		expect(board.find(1)?.pinned).toBe(true);
+		expect(store.forms).toEqual(['whole', 'changes', 'changes']);
+		// An order naming a clip the board does not hold: the whole list.
+		const held = store.revision;
+		bridge.answer('get_clips', (args) =>
+			args.since === held ? { revision: '9.9', clips: null, changed: [], order: [5, 3] } : store.answer(args)
+		);
+		store.change([row(4), row(1, { pinned: 1 }), row(3)]);
+		await board.load_clips();
+		expect(whole_loads().slice(-2).map((args) => args.since)).toEqual([held, '']);
+		expect(ids()).toEqual([1, 4, 3]);
 	});
 
 	it('counts the chips with the trimmed query and filters the board with the query as typed', async () => {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { clip, mount_test_page, type TestPage, type Tuple } from './test_fixture';
 import { pick_row } from './pick';
+import { fake_clip_store } from '$lib/testing';
 import { toggle_row_save } from './row_actions';
 
 let t: TestPage;
@@ -127,23 +128,7 @@ describe('reloads', () => {
 });
 
 describe('reloads against the store revision', () => {
-	// get_clips as the native side answers `since`: the list with the store's
-	// revision, the list left out while the revision is the one asked about.
-	function store_of(clips: Tuple[]) {
-		const store = {
-			clips,
-			revision: 1,
-			change(next: Tuple[]) {
-				store.clips = next;
-				store.revision++;
-			},
-			answer: ({ since }: Record<string, unknown>) => {
-				const revision = `7.${store.revision}`;
-				return { revision, clips: since === revision ? null : store.clips };
-			}
-		};
-		return store;
-	}
+	const store_of = (clips: Tuple[]) => fake_clip_store(clips);
 	const sinceAsked = () => t.bridge.callsOf('get_clips').map((a) => a.since);
 	let seq = 1;
 	async function reopen() {
@@ -167,6 +152,34 @@ describe('reloads against the store revision', () => {
 		await reopen();
 		expect(t.p.s.rows.map((r) => r.id)).toEqual([3, 2, 1]);
 		expect(sinceAsked()).toEqual(['', '7.1', '7.1', '7.1', '7.1']);
+		// Only the new clip crossed; the others kept their rows.
+		expect(store.forms).toEqual(['whole', 'unchanged', 'unchanged', 'unchanged', 'changes']);
+		expect(t.p.s.rows.slice(1)).toEqual(rows.slice(0).map((r) => ({ ...r, time: '2h ago' })));
+	});
+
+	it('applies what changed to the rows it holds, and reads the whole list when the changes do not fit them', async () => {
+		const store = store_of([clip(2), clip(1)]);
+		await open([], { get_clips: store.answer });
+		store.change([clip(3), clip(2, 'edited')]);
+		await reopen();
+		expect(t.p.s.rows.map((r) => [r.id, r.text])).toEqual([
+			[3, 'clip 3'],
+			[2, 'edited']
+		]);
+		const held = t.p.s.rows;
+		store.change([clip(1, 'pinned', { pinned: true }), clip(3), clip(2, 'edited')]);
+		await reopen();
+		expect(t.p.s.rows.map((r) => r.id)).toEqual([1, 3, 2]);
+		expect(t.p.s.rows.slice(1)).toEqual(held);
+		expect(t.p.s.rows[1]).toBe(held[0]);
+		expect(store.forms).toEqual(['whole', 'unchanged', 'changes', 'changes']);
+		// An order naming a clip the page does not hold: the whole list.
+		t.bridge.answer('get_clips', (args) =>
+			args.since === store.revision ? { revision: '9.9', clips: null, changed: [], order: [5, 3] } : store.answer(args)
+		);
+		await reopen();
+		expect(sinceAsked().slice(-2)).toEqual([store.revision, '']);
+		expect(t.p.s.rows.map((r) => r.id)).toEqual([1, 3, 2]);
 	});
 
 	it('rows the page changed itself are read whole again', async () => {

@@ -6,6 +6,7 @@ import { now, now_seconds } from './clock';
 import { cancel_timer, restart_timer, type Popup } from './context';
 import { reload_blocked } from './guards';
 import {
+	apply_changes,
 	read_clips_answer,
 	runs_out,
 	same_rows,
@@ -37,8 +38,14 @@ export async function reload_rows(p: Popup, { first = false } = {}): Promise<voi
 	let listed: ListedRows | null = null;
 	let loaded = true;
 	try {
-		const answer = read_clips_answer(await invoke('get_clips', { since: held?.revision ?? '' }));
-		if (answer.tuples === null && held !== null && answer.revision === held.revision) {
+		let answer = read_clips_answer(await invoke('get_clips', { since: held?.revision ?? '' }));
+		const changed = answer.changes && held ? apply_changes(held, answer.changes, p.shared.relative_time) : null;
+		// Changes to a list this page no longer holds: the whole list.
+		if (answer.changes && !changed) answer = read_clips_answer(await invoke('get_clips', { since: '' }));
+		if (changed) {
+			rows = changed.rows;
+			if (answer.revision !== null) listed = { revision: answer.revision, ...changed };
+		} else if (answer.tuples === null && held !== null && answer.revision === held.revision) {
 			rows = with_fresh_times(held.rows, held.created, p.shared.relative_time);
 			listed = held;
 		} else {

@@ -21,6 +21,8 @@ export interface ListedRows {
 	created: string[];
 }
 
+import { merge_changes, type ClipChanges } from '$lib/clips';
+
 export { read_clips_answer } from '$lib/clips';
 
 /** Turns the answer's tuples into rows; malformed entries are left out.
@@ -64,6 +66,25 @@ export function with_fresh_times(
 		out[i] = { ...rows[i], time };
 	}
 	return out ?? rows;
+}
+
+/** The rows `held` becomes with `changes`, their times made fresh; null when
+ * the order names a clip that is neither held nor sent (the whole list is
+ * read then). Rows that did not change stay the same objects. */
+export function apply_changes(
+	held: ListedRows,
+	changes: ClipChanges,
+	time_of: (created_at: string) => string
+): { rows: PopupRow[]; created: string[] } | null {
+	const created_of = new Map<number, string>();
+	held.rows.forEach((row, i) => created_of.set(row.id, held.created[i] ?? ''));
+	const sent_created: string[] = [];
+	const sent = to_popup_rows(changes.changed, time_of, sent_created);
+	sent.forEach((row, i) => created_of.set(row.id, sent_created[i]));
+	const merged = merge_changes(held.rows, sent, changes.order, (row) => row.id);
+	if (!merged) return null;
+	const created = merged.map((row) => created_of.get(row.id) ?? '');
+	return { rows: with_fresh_times(merged, created, time_of), created };
 }
 
 export function same_rows(a: readonly PopupRow[], b: readonly PopupRow[]): boolean {

@@ -20,3 +20,4 @@ export {
 export { loadPageModules } from './second-page';
 export { installMatchMedia, setReducedMotion } from './media';
 export { installAnimate } from './animate';
+export { fake_clip_store, type FakeClipStore } from './clip-store';

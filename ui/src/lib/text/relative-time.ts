@@ -2,8 +2,44 @@
 
 let date_format: Intl.DateTimeFormat | undefined;
 
+// Every page works out the time of every listed clip at each reload: the
+// texts and the common date form are read without making a string.
+const MINUTES = Array.from({ length: 60 }, (_, n) => `${n}m ago`);
+const HOURS = Array.from({ length: 24 }, (_, n) => `${n}h ago`);
+const DATES_KEPT = 4096;
+const dates = new Map<number, string>();
+const DAYS_IN_MONTH = [31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+
+function digits(text: string, from: number, count: number): number {
+	let value = 0;
+	for (let i = from; i < from + count; i++) {
+		const d = text.charCodeAt(i) - 48;
+		if (d < 0 || d > 9) return NaN;
+		value = value * 10 + d;
+	}
+	return value;
+}
+
+/** The store's own form "YYYY-MM-DD HH:MM:SS" of a real date; NaN for any other text. */
+function parse_plain(text: string): number {
+	if (text.length !== 19 || text[4] !== '-' || text[7] !== '-' || text[10] !== ' ' || text[13] !== ':' || text[16] !== ':')
+		return NaN;
+	const y = digits(text, 0, 4);
+	const mo = digits(text, 5, 2);
+	const d = digits(text, 8, 2);
+	const h = digits(text, 11, 2);
+	const mi = digits(text, 14, 2);
+	const s = digits(text, 17, 2);
+	const leap = y % 4 === 0 && (y % 100 !== 0 || y % 400 === 0);
+	if (!(mo >= 1 && mo <= 12 && d >= 1 && d <= (mo === 2 && !leap ? 28 : DAYS_IN_MONTH[mo - 1]))) return NaN;
+	if (!(h <= 23 && mi <= 59 && s <= 59)) return NaN;
+	return Date.UTC(y, mo - 1, d, h, mi, s);
+}
+
 /** Milliseconds since 1970 of a store date-time ("2026-12-16 09:58:50", UTC); NaN when unreadable. */
 export function parse_store_time(created_at: string): number {
+	const plain = parse_plain(created_at);
+	if (!Number.isNaN(plain)) return plain;
 	const text = created_at.trim().replace(' ', 'T');
 	return Date.parse(/[zZ]$|[+-]\d\d:\d\d$/.test(text) ? text : `${text}Z`);
 }
@@ -18,8 +54,14 @@ export function relative_time(created_at: string, now: number = Date.now()): str
 	if (Number.isNaN(then)) return '';
 	const seconds = Math.floor((now - then) / 1000);
 	if (seconds < 60) return 'just now';
-	if (seconds < 3600) return `${Math.floor(seconds / 60)}m ago`;
-	if (seconds < 86400) return `${Math.floor(seconds / 3600)}h ago`;
-	date_format ??= new Intl.DateTimeFormat();
-	return date_format.format(then);
+	if (seconds < 3600) return MINUTES[Math.floor(seconds / 60)];
+	if (seconds < 86400) return HOURS[Math.floor(seconds / 3600)];
+	let date = dates.get(then);
+	if (date === undefined) {
+		date_format ??= new Intl.DateTimeFormat();
+		date = date_format.format(then);
+		if (dates.size >= DATES_KEPT) dates.clear();
+		dates.set(then, date);
+	}
+	return date;
 }
