@@ -35,7 +35,8 @@ export default defineConfig({
 	resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
 	test: {
 		environment: 'jsdom',
-		include: ['src/**/*.test.ts'],
+		// CORVANE_PROBES=1 runs the allocation probes (measurements, not tests) instead.
+		include: [process.env.CORVANE_PROBES ? 'src/**/*.probe.ts' : 'src/**/*.test.ts'],
 		setupFiles: ['src/lib/testing/setup.ts'],
 		// Generous: the machine running them is often busy with other builds.
 		testTimeout: 60_000,

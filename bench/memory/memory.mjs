@@ -243,6 +243,9 @@ async function images(p) {
     const popup = memory(tree);
     const searchPopup = [];
     for (const q of ['image', 'zzz', 'after', '']) searchPopup.push(await p.session.executeAsyncScript(typed('.search-input'), q));
+    // The UI process decodes each image it stores: what it keeps after.
+    await sleep(30000);
+    const later = memory(tree);
     return {
       stored,
       idle,
@@ -251,6 +254,7 @@ async function images(p) {
       peak_above_idle_mb: +(peak - idle.web_mb).toFixed(1),
       dashboard_search_ms: searchDashboard.map(Math.round),
       popup_search_ms: searchPopup.map(Math.round),
+      ui_30s_after_above_idle_mb: +(later.ui_mb - idle.ui_mb).toFixed(1),
     };
   } finally {
     clearInterval(watch);

@@ -173,6 +173,7 @@ bool is_own_page(std::string_view uri) {
 WebKitMemoryPressureSettings* new_memory_pressure_settings() {
   WebKitMemoryPressureSettings* s = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_poll_interval(s, kMemoryPollSeconds);
+  webkit_memory_pressure_settings_set_memory_limit(s, kMemoryLimitMb);
   return s;
 }
 

@@ -26,7 +26,13 @@ bool is_own_page(std::string_view uri);
 // some: every five minutes rather than WebKit's 30 s. Each measurement reads
 // the process's whole memory map, which was most of an idle minute's CPU.
 inline constexpr double kMemoryPollSeconds = 300;
-// Settings with that interval and WebKit's thresholds; the caller frees them.
+// The limit WebKit's thresholds are fractions of (a third of it starts
+// freeing caches, half of it more). Our pages stay near 100-150 MB however
+// much is copied, so this is only a net under a fault: WebKit's default
+// limit let a web process grow to about 1.5 GB before it freed anything.
+inline constexpr unsigned kMemoryLimitMb = 1024;
+// Settings with that interval and limit and WebKit's thresholds (the process
+// is never killed for its memory); the caller frees them.
 WebKitMemoryPressureSettings* new_memory_pressure_settings();
 
 // The shared context, its web processes' memory watched as above and the

@@ -29,6 +29,9 @@ export function read_clips_answer(answer: unknown): ClipsAnswer {
  * The whole list in `order`: each entry the one of `changed` with its id, else
  * the one of `held` (the same object, so what did not change is not drawn
  * again). Null when an id is in neither: the list must then be read whole.
+ * A copy most often puts one entry in front of the held ones, in their order,
+ * so those are looked for where the last one taken was before any index of
+ * them all is made.
  */
 export function merge_changes<T>(
 	held: readonly T[],
@@ -36,14 +39,31 @@ export function merge_changes<T>(
 	order: readonly unknown[],
 	id_of: (item: T) => unknown
 ): T[] | null {
-	const by_id = new Map<unknown, T>();
-	for (const item of held) by_id.set(id_of(item), item);
-	for (const item of changed) by_id.set(id_of(item), item);
+	const sent = new Map<unknown, T>();
+	for (const item of changed) sent.set(id_of(item), item);
+	let index: Map<unknown, number> | undefined;
 	const out: T[] = new Array(order.length);
+	let next = 0;
 	for (let i = 0; i < order.length; i++) {
-		const item = by_id.get(order[i]);
-		if (item === undefined) return null;
-		out[i] = item;
+		const id = order[i];
+		const item = sent.get(id);
+		if (item !== undefined) {
+			out[i] = item;
+			continue;
+		}
+		// The held entry after the last one taken, or the one after it (one went).
+		let at = next < held.length && id_of(held[next]) === id ? next : next + 1;
+		if (at >= held.length || id_of(held[at]) !== id) {
+			if (!index) {
+				index = new Map();
+				for (let j = 0; j < held.length; j++) index.set(id_of(held[j]), j);
+			}
+			const found = index.get(id);
+			if (found === undefined) return null;
+			at = found;
+		}
+		out[i] = held[at];
+		next = at + 1;
 	}
 	return out;
 }

@@ -111,7 +111,7 @@ export function forget_clip_content(id: number): void {
 
 /** Keeps only the given ids' contents. */
 export function prune_clip_contents(ids: Iterable<number>): void {
-	const keep = new Set(ids);
+	const keep = ids instanceof Set ? (ids as ReadonlySet<number>) : new Set(ids);
 	for (const map of [clip_content_cache, pending_content_loads])
 		for (const id of map.keys()) if (!keep.has(id)) map.delete(id);
 	for (const id of clip_previews.keys()) if (!keep.has(id)) forget_previews(id);

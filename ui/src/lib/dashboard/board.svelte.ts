@@ -17,6 +17,7 @@ import {
 	remove_key,
 	set_clip_sticker as store_clip_sticker,
 	set_clip_title as store_clip_title,
+	pinned_first,
 	sort_clips,
 	write_json
 } from '$lib/state';
@@ -71,6 +72,10 @@ export function create_board() {
 	// The rows that answer gave, which changes since it are applied to.
 	let held_rows: ClipRow[] = [];
 	const revisions = new WeakMap<ClipRow[], string>();
+	// Lists made by applying changes to the held rows, and each held row's
+	// record: a row such a list shares with the last one is unchanged.
+	const merged = new WeakSet<ClipRow[]>();
+	const record_of = new WeakMap<ClipRow, BoardClip>();
 
 	const spaces = create_spaces();
 	const lower = create_lower_cache(searchable_text);
@@ -90,6 +95,7 @@ export function create_board() {
 				let rows: ClipRow[] | null = null;
 				if (answer.changes && asked !== '')
 					rows = merge_changes(base, answer.changes.changed as ClipRow[], answer.changes.order, row_id);
+				if (rows) merged.add(rows);
 				// Changes to a list this page no longer holds: the whole list.
 				if (answer.changes && rows === null) answer = read_clips_answer(await invoke('get_clips', { since: '' }));
 				rows ??= answer.tuples as ClipRow[];
@@ -115,11 +121,16 @@ export function create_board() {
 
 	function apply_rows(rows: ClipRow[], still_latest: () => boolean): void {
 		// A clip that did not change keeps its record, so its card is not
-		// drawn again. Each copy gives a new list, so an unchanged row makes
-		// nothing: its record is most often one place from where it was.
+		// drawn again. In a list merged from changes an unchanged row is the
+		// held one; in a whole list each row is new, and its clip's record is
+		// most often one place from where it was.
 		const before = clips;
+		const whole = !merged.has(rows);
 		let held: Map<number, BoardClip> | undefined;
-		const held_record = (id: number, at: number): BoardClip | undefined => {
+		const held_record = (row: ClipRow, at: number): BoardClip | undefined => {
+			const known = record_of.get(row);
+			if (known || !whole) return known;
+			const id = row[3];
 			if (before[at]?.id === id) return before[at];
 			if (before[at - 1]?.id === id) return before[at - 1];
 			if (before[at + 1]?.id === id) return before[at + 1];
@@ -134,9 +145,11 @@ export function create_board() {
 		for (let i = 0; i < rows.length; i++) {
 			const row = rows[i];
 			const time = relative_time(row[2]);
-			const kept = held_record(row[3], i);
-			next[i] = kept && clip_of_row(kept, row, time) ? kept : to_board_clip(row, () => time);
-			ids.add(next[i].id);
+			const kept = held_record(row, i);
+			const clip = kept && clip_of_row(kept, row, time) ? kept : to_board_clip(row, () => time);
+			if (clip !== kept || whole) record_of.set(row, clip);
+			next[i] = clip;
+			ids.add(clip.id);
 		}
 		prune_clip_contents(ids);
 		lower.prune(ids);
@@ -174,11 +187,18 @@ export function create_board() {
 
 	const positions = $derived(order_positions(clips.map((clip) => clip.id), order));
 	// Every clip in board order: a search only picks from it, it sorts nothing.
-	const ordered = $derived(sort_clips(clips, positions));
+	// Without an order set by hand a list pinned first is already in board
+	// order: most boards sort nothing.
+	const ordered = $derived(
+		order.length === 0 && pinned_first(clips) ? clips : sort_clips(clips, positions)
+	);
 	const memo = create_search_memo({ title: title_of, lower: lower.get });
 	/** The clips of every space matching `query`, in board order. */
 	const matching = (query: string) => memo.matching(ordered, query, [titles, spaces.data]);
-	const sorted = $derived(matching(search).filter((clip) => space_test(clip, selected)));
+	const sorted = $derived.by(() => {
+		const found = matching(search);
+		return selected === 'all' ? found : found.filter((clip) => space_test(clip, selected));
+	});
 	const shown = $derived(sorted.slice(0, visible));
 	// The chips count with the trimmed query; most often the same answer as the board's.
 	const trimmed_matches = $derived(matching(search.trim()));

@@ -68,6 +68,13 @@ describe('the board list', () => {
 		expect(stored('corvane.clipPriorityOrder')).toEqual([1, 3, 2]);
 	});
 
+	it('puts a clip pinned here before the rest without an order set by hand', async () => {
+		await start([row(3), row(2), row(1)]);
+		expect(ids()).toEqual([3, 2, 1]);
+		board.update(1, { pinned: true });
+		expect(ids()).toEqual([1, 3, 2]);
+	});
+
 	it('keeps the same list object for an unchanged answer', async () => {
 		await start([row(2), row(1)]);
 		const before = board.clips;

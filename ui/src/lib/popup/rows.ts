@@ -1,5 +1,7 @@
 // The popup's clip records, built from the `get_clips` answer.
 
+import { merge_changes, type ClipChanges } from '$lib/clips';
+
 export interface PopupRow {
 	/** The content, or a marker standing for it (image, large-text preview). */
 	text: string;
@@ -21,9 +23,11 @@ export interface ListedRows {
 	created: string[];
 }
 
-import { merge_changes, type ClipChanges } from '$lib/clips';
-
 export { read_clips_answer } from '$lib/clips';
+
+// Each row's creation time as the store wrote it, for the rows that changes
+// are applied to (an index by id would be made again at every copy).
+const created_at = new WeakMap<PopupRow, string>();
 
 /** Turns the answer's tuples into rows; malformed entries are left out.
  * `created` receives each row's creation time as the store wrote it. */
@@ -38,7 +42,7 @@ export function to_popup_rows(
 		if (!Array.isArray(t) || typeof t[0] !== 'string' || !Number.isSafeInteger(t[3])) continue;
 		const at = typeof t[2] === 'string' ? t[2] : '';
 		created.push(at);
-		rows.push({
+		const row: PopupRow = {
 			text: t[0],
 			category: typeof t[1] === 'string' ? t[1] : 'text',
 			time: time_of(at),
@@ -46,7 +50,9 @@ export function to_popup_rows(
 			pinned: t[4] === 1,
 			saved: t[5] === 1,
 			expiresAt: typeof t[6] === 'number' && Number.isFinite(t[6]) ? t[6] : null
-		});
+		};
+		created_at.set(row, at);
+		rows.push(row);
 	}
 	return rows;
 }
@@ -60,10 +66,12 @@ export function with_fresh_times(
 ): PopupRow[] {
 	let out: PopupRow[] | null = null;
 	for (let i = 0; i < rows.length; i++) {
-		const time = time_of(created[i] ?? '');
+		const at = created[i] ?? '';
+		const time = time_of(at);
 		if (time === rows[i].time) continue;
 		out ??= rows.slice();
 		out[i] = { ...rows[i], time };
+		created_at.set(out[i], at);
 	}
 	return out ?? rows;
 }
@@ -76,14 +84,10 @@ export function apply_changes(
 	changes: ClipChanges,
 	time_of: (created_at: string) => string
 ): { rows: PopupRow[]; created: string[] } | null {
-	const created_of = new Map<number, string>();
-	held.rows.forEach((row, i) => created_of.set(row.id, held.created[i] ?? ''));
-	const sent_created: string[] = [];
-	const sent = to_popup_rows(changes.changed, time_of, sent_created);
-	sent.forEach((row, i) => created_of.set(row.id, sent_created[i]));
+	const sent = to_popup_rows(changes.changed, time_of);
 	const merged = merge_changes(held.rows, sent, changes.order, (row) => row.id);
 	if (!merged) return null;
-	const created = merged.map((row) => created_of.get(row.id) ?? '');
+	const created = merged.map((row) => created_at.get(row) ?? '');
 	return { rows: with_fresh_times(merged, created, time_of), created };
 }
 

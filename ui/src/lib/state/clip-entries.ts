@@ -28,12 +28,13 @@ export function prune_clip_entries(
 ): Partial<Record<ClipMapKey, Record<string, string>>> {
 	const out: Partial<Record<ClipMapKey, Record<string, string>>> = {};
 	const skip = listed_count >= CLIP_LIST_CAP;
-	const ids = new Set(loaded_ids);
+	let ids: ReadonlySet<number> | undefined;
 	for (const key of keys) {
 		const map = readers[key]();
 		if (!map) continue;
 		out[key] = map;
 		if (skip) continue;
+		ids ??= loaded_ids instanceof Set ? (loaded_ids as ReadonlySet<number>) : new Set(loaded_ids);
 		let removed = false;
 		for (const k of Object.keys(map)) {
 			if (!ids.has(parseInt(k, 10))) {

@@ -38,3 +38,13 @@ export function sort_clips<T extends OrderedClip>(clips: readonly T[], positions
 		(a, b) => Number(b.pinned) - Number(a.pinned) || place(a.id) - place(b.id) || b.id - a.id
 	);
 }
+
+/** True when no pinned clip comes after an unpinned one. */
+export function pinned_first(clips: readonly OrderedClip[]): boolean {
+	let unpinned = false;
+	for (const clip of clips) {
+		if (!clip.pinned) unpinned = true;
+		else if (unpinned) return false;
+	}
+	return true;
+}

@@ -76,7 +76,7 @@ export {
 	type SettingsMessage,
 	type Theme
 } from './messages';
-export { effective_order, order_positions, sort_clips, type OrderedClip } from './clip-order';
+export { effective_order, order_positions, pinned_first, sort_clips, type OrderedClip } from './clip-order';
 export {
 	clear_clip_entries,
 	forget_clip_entries,
