@@ -311,9 +311,10 @@ function threadTicks(pids) {
   return out;
 }
 
-// CPU seconds per 60 s of the whole program, and the threads that took it.
-async function idleCpu(pids, ms = 60000) {
-  await sleep(5000);
+// CPU seconds per 60 s of the whole program, and the threads that took it,
+// from `settleMs` on.
+async function idleCpu(pids, settleMs = 5000, ms = 60000) {
+  await sleep(settleMs);
   const a = threadTicks(pids);
   const t = performance.now();
   await sleep(ms);
@@ -366,7 +367,9 @@ async function idle() {
     await activate();
     key(desk.env, 'alt+F4');
     await until('the dashboard hidden', async () => !geometry(desk.env, main).mapped);
-    const hidden = await idleCpu(tree());
+    // The engine collects a hidden page's garbage and hands the freed memory
+    // back in the 15 s after the hide: a one-off, which is not idling.
+    const hidden = await idleCpu(tree(), 20000);
     return { clips: 301, dashboard_shown: shown, all_hidden: hidden };
   } finally {
     await desk.close();
