@@ -12,13 +12,7 @@ import { fake_clip_store, installFakeBridge, type FakeBridge } from '$lib/testin
 import type { ClipRow } from './board-clip';
 import { create_board } from './board.svelte';
 
-vi.mock('./shared', () => ({
-	relative_time: () => 'just now',
-	prune_clip_contents: () => {},
-	forget_clip_content: () => {},
-	copy_clip_from_view: async () => {},
-	clip_view_text: (t: string) => t
-}));
+vi.mock('./shared', () => import('./shared-stub'));
 
 const COPIES = 100;
 const body = (i: number) => 'the quick brown fox jumps over the lazy dog '.repeat(1 + (i % 9));

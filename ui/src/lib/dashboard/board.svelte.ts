@@ -147,7 +147,7 @@ export function create_board() {
 			const time = relative_time(row[2]);
 			const kept = held_record(row, i);
 			const clip = kept && clip_of_row(kept, row, time) ? kept : to_board_clip(row, () => time);
-			if (clip !== kept || whole) record_of.set(row, clip);
+			record_of.set(row, clip);
 			next[i] = clip;
 			ids.add(clip.id);
 		}

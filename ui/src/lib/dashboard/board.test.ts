@@ -4,13 +4,7 @@ import type { ClipRow } from './board-clip';
 import { create_board, type Board } from './board.svelte';
 import { end_clip_timer, pause_clip_timer, resume_clip_timer, set_clip_timer_minutes } from './timer-actions';
 
-vi.mock('./shared', () => ({
-	relative_time: () => 'just now',
-	prune_clip_contents: () => {},
-	forget_clip_content: () => {},
-	copy_clip_from_view: async () => {},
-	clip_view_text: (t: string) => t
-}));
+vi.mock('./shared', () => import('./shared-stub'));
 
 const NOW = 1_800_000_000;
 const row = (id: number, extra: Partial<{ text: string; pinned: number; expires: number | null }> = {}): ClipRow => [

@@ -5,13 +5,7 @@ import { create_card_drag, type CardDrag } from './card-drag.svelte';
 import type { ClipRow } from './board-clip';
 
 const lifter = { moveTo: vi.fn(), land: vi.fn(async () => {}), destroy: vi.fn() };
-vi.mock('./shared', () => ({
-	relative_time: () => 'just now',
-	prune_clip_contents: () => {},
-	forget_clip_content: () => {},
-	copy_clip_from_view: async () => {},
-	clip_view_text: (t: string) => t
-}));
+vi.mock('./shared', () => import('./shared-stub'));
 vi.mock('./widgets', () => ({ DragLifter: () => lifter }));
 
 const row = (id: number): ClipRow => [`clip ${id}`, 'text', '2026-01-01 00:00:00', id, 0, 0, null];

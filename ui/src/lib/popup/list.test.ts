@@ -157,6 +157,24 @@ describe('reloads against the store revision', () => {
 		expect(t.p.s.rows.slice(1)).toEqual(rows.slice(0).map((r) => ({ ...r, time: '2h ago' })));
 	});
 
+	it('a row saved here moves its time on like the others once the store agrees', async () => {
+		const store = store_of([clip(2), clip(1)]);
+		await open([], { get_clips: store.answer });
+		await toggle_row_save(t.p, 1);
+		store.change([clip(2), clip(1, 'clip 1', { saved: true })]);
+		t.bridge.dispatch('clips-changed');
+		await t.wait(3000);
+		const times = () => t.p.s.rows.map((r) => [r.id, r.time, r.saved]);
+		expect(times()).toEqual([[2, '1h ago', false], [1, '1h ago', true]]);
+		vi.setSystemTime((NOW_S + 3600) * 1000);
+		await reopen();
+		expect(times()).toEqual([[2, '2h ago', false], [1, '2h ago', true]]);
+		store.change([clip(3), clip(2), clip(1, 'clip 1', { saved: true })]);
+		vi.setSystemTime((NOW_S + 7200) * 1000);
+		await reopen();
+		expect(times()).toEqual([[3, '3h ago', false], [2, '3h ago', false], [1, '3h ago', true]]);
+	});
+
 	it('applies what changed to the rows it holds, and reads the whole list when the changes do not fit them', async () => {
 		const store = store_of([clip(2), clip(1)]);
 		await open([], { get_clips: store.answer });

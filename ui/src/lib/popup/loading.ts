@@ -43,16 +43,13 @@ export async function reload_rows(p: Popup, { first = false } = {}): Promise<voi
 		// Changes to a list this page no longer holds: the whole list.
 		if (answer.changes && !changed) answer = read_clips_answer(await invoke('get_clips', { since: '' }));
 		if (changed) {
-			rows = changed.rows;
-			if (answer.revision !== null) listed = { revision: answer.revision, ...changed };
+			rows = changed;
 		} else if (answer.tuples === null && held !== null && answer.revision === held.revision) {
-			rows = with_fresh_times(held.rows, held.created, p.shared.relative_time);
-			listed = held;
+			rows = with_fresh_times(held.rows, p.shared.relative_time);
 		} else {
-			const created: string[] = [];
-			rows = to_popup_rows(answer.tuples, p.shared.relative_time, created);
-			if (answer.revision !== null) listed = { revision: answer.revision, rows, created };
+			rows = to_popup_rows(answer.tuples, p.shared.relative_time);
 		}
+		if (answer.revision !== null) listed = { revision: answer.revision, rows };
 	} catch (error) {
 		console.error('Failed to load clips:', error);
 		rows = [];

@@ -7,7 +7,7 @@ import { cancel_timer, restart_timer, type Popup } from './context';
 import { guard_for } from './guards';
 import { reload_rows } from './loading';
 import { TITLE_MAX_LENGTH, action_runs, download_filename } from './row_action_rules';
-import type { PopupRow } from './rows';
+import { changed_row, type PopupRow } from './rows';
 import { follow_selection } from './visible';
 
 const SAVE_GUARD_MS = 2000;
@@ -29,7 +29,7 @@ export function run_row_action(p: Popup, e: Event, action: string, id: number, r
 function flip(p: Popup, id: number, field: 'saved' | 'pinned'): PopupRow | undefined {
 	const at = p.s.rows.findIndex((r) => r.id === id);
 	if (at < 0) return undefined;
-	const next = { ...p.s.rows[at], [field]: !p.s.rows[at][field] };
+	const next = changed_row(p.s.rows[at], { [field]: !p.s.rows[at][field] });
 	p.s.rows = p.s.rows.with(at, next);
 	return next;
 }

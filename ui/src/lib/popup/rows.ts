@@ -16,32 +16,25 @@ export interface PopupRow {
 }
 
 /** The rows one `get_clips` answer made, with the store's revision it was
- * read at and each row's creation time. */
+ * read at. */
 export interface ListedRows {
 	revision: string;
 	rows: PopupRow[];
-	created: string[];
 }
 
 export { read_clips_answer } from '$lib/clips';
 
-// Each row's creation time as the store wrote it, for the rows that changes
-// are applied to (an index by id would be made again at every copy).
+// Each row's creation time as the store wrote it, from which its time text
+// is made again (kept beside the row, which the page shows as it is).
 const created_at = new WeakMap<PopupRow, string>();
 
-/** Turns the answer's tuples into rows; malformed entries are left out.
- * `created` receives each row's creation time as the store wrote it. */
-export function to_popup_rows(
-	answer: unknown,
-	time_of: (created_at: string) => string,
-	created: string[] = []
-): PopupRow[] {
+/** Turns the answer's tuples into rows; malformed entries are left out. */
+export function to_popup_rows(answer: unknown, time_of: (created_at: string) => string): PopupRow[] {
 	if (!Array.isArray(answer)) return [];
 	const rows: PopupRow[] = [];
 	for (const t of answer) {
 		if (!Array.isArray(t) || typeof t[0] !== 'string' || !Number.isSafeInteger(t[3])) continue;
 		const at = typeof t[2] === 'string' ? t[2] : '';
-		created.push(at);
 		const row: PopupRow = {
 			text: t[0],
 			category: typeof t[1] === 'string' ? t[1] : 'text',
@@ -57,21 +50,24 @@ export function to_popup_rows(
 	return rows;
 }
 
-/** `rows` with their time texts made again from `created`; the same array
- * when no text changed, else a copy in which only the changed rows are new. */
-export function with_fresh_times(
-	rows: PopupRow[],
-	created: readonly string[],
-	time_of: (created_at: string) => string
-): PopupRow[] {
+/** `row` with `change`, keeping its creation time. */
+export function changed_row(row: PopupRow, change: Partial<PopupRow>): PopupRow {
+	const next = { ...row, ...change };
+	const at = created_at.get(row);
+	if (at !== undefined) created_at.set(next, at);
+	return next;
+}
+
+/** `rows` with their time texts made again from their creation times; the
+ * same array when no text changed, else a copy in which only the changed rows
+ * are new. */
+export function with_fresh_times(rows: PopupRow[], time_of: (created_at: string) => string): PopupRow[] {
 	let out: PopupRow[] | null = null;
 	for (let i = 0; i < rows.length; i++) {
-		const at = created[i] ?? '';
-		const time = time_of(at);
+		const time = time_of(created_at.get(rows[i]) ?? '');
 		if (time === rows[i].time) continue;
 		out ??= rows.slice();
-		out[i] = { ...rows[i], time };
-		created_at.set(out[i], at);
+		out[i] = changed_row(rows[i], { time });
 	}
 	return out ?? rows;
 }
@@ -83,12 +79,10 @@ export function apply_changes(
 	held: ListedRows,
 	changes: ClipChanges,
 	time_of: (created_at: string) => string
-): { rows: PopupRow[]; created: string[] } | null {
+): PopupRow[] | null {
 	const sent = to_popup_rows(changes.changed, time_of);
 	const merged = merge_changes(held.rows, sent, changes.order, (row) => row.id);
-	if (!merged) return null;
-	const created = merged.map((row) => created_at.get(row) ?? '');
-	return { rows: with_fresh_times(merged, created, time_of), created };
+	return merged && with_fresh_times(merged, time_of);
 }
 
 export function same_rows(a: readonly PopupRow[], b: readonly PopupRow[]): boolean {
