@@ -16,6 +16,8 @@
 //  - idle:   the CPU time of the whole program (UI, web and network
 //    processes) over 60 s with the dashboard shown, then closed (hidden),
 //    with a few hundred clips stored; the program runs without the driver.
+//    The same for a bare web view (the start-up bench's floor), which is
+//    what the engine alone takes here.
 //
 //   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS] [--only shown,hidden,images,idle]
 //
@@ -29,6 +31,7 @@
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
+import path from 'node:path';
 import zlib from 'node:zlib';
 import { descendants, invoke, startProgram } from '../../tests/e2e/harness.js';
 import { bareDesktop, chunk, clipCount, sql, storeFile, waitForSetup, xclipCopy } from '../../tests/e2e/capture_helpers.js';
@@ -52,16 +55,6 @@ function rollup(pid, field) {
     return Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
   } catch {
     return NaN;
-  }
-}
-
-function cpuTicks(pid) {
-  try {
-    const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-    const rest = f.slice(f.lastIndexOf(')') + 2).split(' ');
-    return Number(rest[11]) + Number(rest[12]);
-  } catch {
-    return 0;
   }
 }
 
@@ -295,37 +288,48 @@ async function hover(p, frames = 3000) {
   return { frames: moved, before, web_after_above_before_mb: +(after.web_mb - before.web_mb).toFixed(1) };
 }
 
-// CPU ticks of every thread of `pids`, by "process/thread" name.
-function threadTicks(pids) {
+// CPU time (ns) and times scheduled in of every thread of `pids`, by thread
+// id, from the scheduler's own accounting: the clock-tick figures of
+// /proc/<pid>/stat are 10 ms steps, too coarse for an idle minute.
+function threadTimes(pids) {
   const out = new Map();
   for (const pid of pids) {
-    let proc = String(pid);
     try {
-      proc = fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      const proc = fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
       for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
         const name = `${proc}/${fs.readFileSync(`/proc/${pid}/task/${tid}/comm`, 'utf8').trim()}`;
-        out.set(name, (out.get(name) ?? 0) + cpuTicks(`${pid}/task/${tid}`));
+        const [ns, , runs] = fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ').map(Number);
+        out.set(tid, { name, ns, runs });
       }
     } catch {}
   }
   return out;
 }
 
-// CPU seconds per 60 s of the whole program, and the threads that took it,
-// from `settleMs` on.
+// CPU seconds per 60 s of the whole program, and the threads that took it
+// with how often each woke, from `settleMs` on. A thread that started in the
+// window counts whole; one that ended in it is not seen.
 async function idleCpu(pids, settleMs = 5000, ms = 60000) {
   await sleep(settleMs);
-  const a = threadTicks(pids);
+  const a = threadTimes(pids);
   const t = performance.now();
   await sleep(ms);
-  const b = threadTicks(pids);
-  const secs = (performance.now() - t) / 1000;
-  const used = [...b].map(([name, ticks]) => [name, ticks - (a.get(name) ?? 0)]).filter(([, d]) => d > 0);
-  const total = used.reduce((sum, [, d]) => sum + d, 0) / 100;
-  used.sort((x, y) => y[1] - x[1]);
+  const b = threadTimes(pids);
+  const per60 = 60000 / (performance.now() - t);
+  const byName = new Map();
+  for (const [tid, v] of b) {
+    const was = a.get(tid) ?? { ns: 0, runs: 0 };
+    const sum = byName.get(v.name) ?? { ns: 0, runs: 0 };
+    byName.set(v.name, { ns: sum.ns + (v.ns - was.ns) * per60, runs: sum.runs + (v.runs - was.runs) * per60 });
+  }
+  const used = [...byName].filter(([, v]) => v.ns > 0).sort((x, y) => y[1].ns - x[1].ns);
+  const total = used.reduce((sum, [, v]) => sum + v.ns, 0) / 1e9;
   return {
-    cpu_s_per_60s: +((total * 60) / secs).toFixed(3),
-    busiest_threads_s: Object.fromEntries(used.slice(0, 6).map(([name, d]) => [name, d / 100])),
+    cpu_s_per_60s: +total.toFixed(4),
+    wakeups_per_60s: Math.round(used.reduce((sum, [, v]) => sum + v.runs, 0)),
+    busiest_threads: Object.fromEntries(
+      used.slice(0, 8).map(([name, v]) => [name, `${(v.ns / 1e9).toFixed(4)} s, ${Math.round(v.runs)} wakeups`])
+    ),
   };
 }
 
@@ -376,6 +380,31 @@ async function idle() {
   }
 }
 
+// The machine's own floor for the idle figure: the bare web view of the
+// start-up bench (one static page, no script) idling on the same kind of
+// desktop. Its engine polls the system's memory from the UI process every
+// 5 s, which no program on this engine can turn off without losing the web
+// process's memory limit with it.
+async function idleFloor() {
+  const binary = path.join(path.dirname(path.resolve(process.env.CORVANE_BIN)), '../bench/startup/startup_floor');
+  if (!fs.existsSync(binary)) return { error: `missing ${binary}: build first` };
+  const desk = await bareDesktop();
+  try {
+    const floor = desk.start('env', [`TMPDIR=${desk.tmp}`, binary]);
+    await until('the floor window', async () => {
+      const id = windowId(desk.env, 'Corvane Floor', /startup_floor/);
+      return id !== null && geometry(desk.env, id).mapped;
+    });
+    const tree = () => {
+      const view = descendants(floor.pid).find((c) => c.comm === 'startup_floor');
+      return view ? [view.pid, ...descendants(view.pid).map((c) => c.pid)] : [];
+    };
+    return await idleCpu(tree(), 10000);
+  } finally {
+    await desk.close();
+  }
+}
+
 async function shownDashboard(env) {
   let id = null;
   await until('the dashboard', async () => (id = windowId(env, 'Corvane')) !== null && geometry(env, id).mapped);
@@ -394,6 +423,13 @@ for (const name of ['shown', 'hidden', 'images', 'hover', 'idle']) {
     const record = { load_before: load() };
     try {
       Object.assign(record, await idle());
+      record.bare_web_view_floor = await idleFloor();
+      const floor = record.bare_web_view_floor.cpu_s_per_60s;
+      if (floor > 0)
+        record.ratio_to_floor = {
+          dashboard_shown: +(record.dashboard_shown.cpu_s_per_60s / floor).toFixed(2),
+          all_hidden: +(record.all_hidden.cpu_s_per_60s / floor).toFixed(2),
+        };
     } catch (error) {
       record.error = String(error?.stack ?? error);
     }

@@ -22,6 +22,7 @@
 #include "clipboard/watcher_memory.h"
 #include "database/open.h"
 #include "database/settings.h"
+#include "platform/detached_thread.h"
 #include "platform/fatal.h"
 #include "platform/folders.h"
 #include "platform/single_instance.h"
@@ -157,7 +158,10 @@ void start_capture(platform::App& app) {
   capture_db = db;
 
   try {
-    std::thread([&app, db] { clipboard::clipboard_watcher_thread(app, db); }).detach();
+    std::thread([&app, db] {
+      platform::name_this_thread("clip-watcher");
+      clipboard::clipboard_watcher_thread(app, db);
+    }).detach();
   } catch (const std::system_error&) {
     stop("failed to spawn thread");
   }

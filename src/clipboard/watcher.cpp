@@ -28,10 +28,11 @@ using namespace std::chrono_literals;
 
 constexpr auto kPollWait = 100ms;
 // With a clipboard that tells of every change itself, a watcher with nothing
-// left to look at again sleeps until a change or a job comes; it still looks
-// this often, as a fallback. Each wake-up costs this process a few tenths of
-// a millisecond, which at 10 a second is most of its idle use.
-constexpr auto kSettledWait = 5s;
+// left to look at again sleeps until a change or a job comes; it still asks
+// who owns the clipboard this often, in case a notice was lost. The fallback
+// is rare because a wake-up costs the idle program about 1.5 ms of CPU: every
+// 5 s, that was a third of its idle minute.
+constexpr auto kSettledWait = 30s;
 constexpr auto kRetryWait = 40ms;
 constexpr auto kImageRecheckWait = 30ms;
 constexpr auto kConversionFailureWait = 50ms;

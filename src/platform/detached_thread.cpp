@@ -1,5 +1,8 @@
 #include "platform/detached_thread.h"
 
+#include <pthread.h>
+
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -21,6 +24,10 @@ ThreadStarter& starter() {
 }
 
 }  // namespace
+
+void name_this_thread(const char* name) {
+  pthread_setname_np(pthread_self(), std::string(name).substr(0, 15).c_str());
+}
 
 bool start_detached(std::function<void()> fn) { return starter()(std::move(fn)); }
 

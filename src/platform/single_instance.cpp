@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/detached_thread.h"
+
 namespace corvane::platform {
 namespace {
 
@@ -117,7 +119,10 @@ Status listen_for_later_starts(const std::filesystem::path& socket, std::functio
     ::close(fd);
     return s;
   }
-  std::thread([fd, on_show = std::move(on_show)] { answer_later_starts(fd, on_show); }).detach();
+  std::thread([fd, on_show = std::move(on_show)] {
+    name_this_thread("instance-door");
+    answer_later_starts(fd, on_show);
+  }).detach();
   return ok_status();
 }
 

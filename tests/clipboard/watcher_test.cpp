@@ -287,20 +287,20 @@ TEST_F(WatcherTest, WaitsLongOnlyWhenTheClipboardTellsOfChangesAndNothingIsLeftT
   copy("seen once");
   EXPECT_EQ(wait_after_poll(), 100ms);  // this clipboard does not tell
   board_.tell_changes(true);
-  EXPECT_EQ(wait_after_poll(), 5000ms);
+  EXPECT_EQ(wait_after_poll(), 30000ms);
   copy("another");
-  EXPECT_EQ(wait_after_poll(), 5000ms);  // stored: nothing left
+  EXPECT_EQ(wait_after_poll(), 30000ms);  // stored: nothing left
 
   paste_in_progress = true;  // ends by time, not by a change
   copy("during a paste");
   EXPECT_EQ(wait_after_poll(), 100ms);
   paste_in_progress = false;
-  EXPECT_EQ(wait_after_poll(), 5000ms);
+  EXPECT_EQ(wait_after_poll(), 30000ms);
 
   copy("Screenshot 2024.png");  // held back for a while
   EXPECT_EQ(wait_after_poll(), 100ms);
   clock_.advance(1s);
-  EXPECT_EQ(wait_after_poll(), 5000ms);
+  EXPECT_EQ(wait_after_poll(), 30000ms);
 
   {
     LockedStore lock(dir_ / "corvane.db");
@@ -308,7 +308,7 @@ TEST_F(WatcherTest, WaitsLongOnlyWhenTheClipboardTellsOfChangesAndNothingIsLeftT
     EXPECT_EQ(wait_after_poll(), 100ms);
     EXPECT_EQ(kept_clip_count(), 1u);
   }
-  EXPECT_EQ(wait_after_poll(), 5000ms);
+  EXPECT_EQ(wait_after_poll(), 30000ms);
   EXPECT_EQ(clip_texts().back(), "kept while locked");
 }
 
