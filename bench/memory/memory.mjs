@@ -19,7 +19,7 @@
 //    The same for a bare web view (the start-up bench's floor), which is
 //    what the engine alone takes here.
 //
-//   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS] [--only shown,hidden,images,idle]
+//   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS] [--only shown,hidden,images,hover,idle]
 //
 // BENCH_CSS="<rules>" adds a style sheet to the dashboard before the copies,
 // to try what a change of the cards' look would do to the figures;
@@ -333,6 +333,13 @@ async function idleCpu(pids, settleMs = 5000, ms = 60000) {
   };
 }
 
+// The process named `comm` started under `parent` (through the desktop's
+// guard), with every process below it.
+function processTree(parent, comm) {
+  const top = descendants(parent).find((c) => c.comm === comm);
+  return top ? [top.pid, ...descendants(top.pid).map((c) => c.pid)] : [];
+}
+
 // The idle case runs the program bare, as its user starts it: a driver's
 // session keeps up its own traffic with the program (target lists, pings),
 // which would count as the program's.
@@ -360,11 +367,7 @@ async function idle() {
     await xclipCopy(desk.env, 'idle: the last copy');
     await until('the copy stored', async () => clipCount(store) === 301);
     await sleep(5000);
-    const tree = () => {
-      const below = descendants(ui.pid);
-      const program = below.find((c) => c.comm === 'corvane');
-      return program ? [program.pid, ...descendants(program.pid).map((c) => c.pid)] : [];
-    };
+    const tree = () => processTree(ui.pid, 'corvane');
     const shown = await idleCpu(tree());
     progress(`idle: shown ${JSON.stringify(shown)}`);
     // Closed by its user: the dashboard hides.
@@ -395,11 +398,7 @@ async function idleFloor() {
       const id = windowId(desk.env, 'Corvane Floor', /startup_floor/);
       return id !== null && geometry(desk.env, id).mapped;
     });
-    const tree = () => {
-      const view = descendants(floor.pid).find((c) => c.comm === 'startup_floor');
-      return view ? [view.pid, ...descendants(view.pid).map((c) => c.pid)] : [];
-    };
-    return await idleCpu(tree(), 10000);
+    return await idleCpu(processTree(floor.pid, 'startup_floor'), 10000);
   } finally {
     await desk.close();
   }
