@@ -244,6 +244,11 @@ export function create_control_panel() {
 			event.preventDefault();
 			event.stopPropagation();
 			void quit_program();
+		} else if (event.key === 'Escape' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+			// Escape closes the panel as a lost focus does.
+			event.preventDefault();
+			event.stopPropagation();
+			hide_control_panel();
 		}
 	}
 

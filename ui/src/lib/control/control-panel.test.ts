@@ -210,6 +210,20 @@ describe('keys', () => {
 		expect(sent).toEqual(cmd ? [cmd] : []);
 	});
 
+	it.each([
+		[{ key: 'Escape' }, 1],
+		[{ key: 'Escape', ctrlKey: true }, 0],
+		[{ key: 'Escape', altKey: true }, 0],
+		[{ key: 'Enter' }, 0]
+	])('%j hides the panel %i time(s), as a lost focus does', async (init, times) => {
+		mount();
+		await settle(200);
+		bridge.clearCalls();
+		expect(press(init)).toBe(times > 0);
+		await settle(200);
+		expect(hides().length).toBe(times);
+	});
+
 	it('retries a failed exit once with code 0', async () => {
 		bridge.reject('plugin:process|exit', 'not now');
 		mount();
