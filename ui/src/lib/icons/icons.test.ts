@@ -46,6 +46,19 @@ describe('icons', () => {
 		expect(svg(c).getAttribute('width')).toBe('20px');
 	});
 
+	it.each([
+		['an empty save', SaveIcon, {}, ['#ffffff', '#000000']],
+		['a filled save', SaveIcon, { filled: true }, ['#000000', '#ffffff']],
+		['an empty save in colour', SaveIcon, { color: '#f5f5f7', face: 'none' }, ['none', '#f5f5f7']],
+		['a filled save in colour', SaveIcon, { filled: true, color: '#f5f5f7', face: '#1d1b17' }, ['#f5f5f7', '#1d1b17']],
+		['an empty pin', PinIcon, {}, ['#ffffff', '#000000']],
+		['an empty pin in colour', PinIcon, { color: 'currentColor', face: 'none' }, ['none', 'currentColor']],
+		['a filled pin, whatever its colour', PinIcon, { filled: true, color: '#f5f5f7', face: 'none' }, ['#ff1744', '#ff1744']]
+	])('%s: fill and stroke', (_, Icon, props, expected) => {
+		const c = render(Icon, props).container;
+		expect([svg(c).getAttribute('fill'), svg(c).getAttribute('stroke')]).toEqual(expected);
+	});
+
 	it('shows the badge symbol for a category without an icon', () => {
 		const c = render(CategoryIcon, { category: 'custom-1', symbol: '★' }).container;
 		expect(c.textContent).toBe('★');

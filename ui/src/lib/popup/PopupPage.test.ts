@@ -152,6 +152,25 @@ describe('popup page', () => {
 		expect(deletes()).toEqual([true, false, false]);
 	});
 
+	it.each([
+		// [fill, stroke] of the dock's active Saved, the row's filled save and its empty pin
+		['light', { saved_filter: ['#000000', '#ffffff'], row_save: ['#000000', '#ffffff'], pin: ['#ffffff', '#000000'] }],
+		['dark', { saved_filter: ['currentColor', '#2a2722'], row_save: ['#ffffff', '#1d1b17'], pin: ['none', '#ffffff'] }]
+	])('draws the save and pin icons in the %s theme through their colours', async (theme, want) => {
+		localStorage.setItem('corvane.theme', theme);
+		await shown([clip(1, 'saved one', { saved: true })]);
+		const paint = (button: HTMLElement) => {
+			const svg = button.querySelector('svg')!;
+			return [svg.getAttribute('fill'), svg.getAttribute('stroke')];
+		};
+		await fireEvent.click(screen.getByRole('button', { name: 'Saved' }));
+		await settle();
+		expect(paint(screen.getByRole('button', { name: 'Saved' }))).toEqual(want.saved_filter);
+		const row = rows()[0];
+		expect(paint(within(row).getByRole('button', { name: 'Unsave' }))).toEqual(want.row_save);
+		expect(paint(within(row).getByRole('button', { name: 'Pin' }))).toEqual(want.pin);
+	});
+
 	it('without clips: the start text and a disabled Clear history', async () => {
 		await shown([]);
 		expect(screen.getByText('Copy something to get started')).toBeTruthy();
