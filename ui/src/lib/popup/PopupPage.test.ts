@@ -77,6 +77,16 @@ describe('popup page', () => {
 		expect((window as { __x?: number }).__x).toBeUndefined();
 	});
 
+	it('lets right-to-left text, titles and searches take their direction from their content', async () => {
+		const arabic = 'مرحبا بالعالم';
+		const hebrew = 'שלום עולם';
+		localStorage.setItem('corvane.customClipTitles', JSON.stringify({ '2': hebrew }));
+		await shown([clip(2, 'x'), clip(1, arabic)]);
+		expect(screen.getByText(arabic).getAttribute('dir')).toBe('auto');
+		expect(screen.getByText(hebrew).getAttribute('dir')).toBe('auto');
+		expect(screen.getByRole('textbox', { name: 'Search Clipboard' }).getAttribute('dir')).toBe('auto');
+	});
+
 	it('lets only #rgb/#rrggbb colours reach styles and only a-z0-9- into the category class', async () => {
 		localStorage.setItem('corvane.categoryColors', JSON.stringify({ 'custom-1': 'red;background:url(http://x)' }));
 		await shown([clip(1, 'work', { category: 'custom-1' }), clip(2, 'odd', { category: 'a"b c' })]);
