@@ -92,6 +92,18 @@ describe('the dashboard', () => {
 		expect(glow.hasAttribute('style')).toBe(false);
 	});
 
+	it('lets right-to-left text, titles and searches take their direction from their content', async () => {
+		const arabic = 'مرحبا بالعالم';
+		const hebrew = 'שלום עולם';
+		localStorage.setItem('corvane.customClipTitles', JSON.stringify({ '1': hebrew }));
+		await show([row(1, arabic)]);
+		expect(screen.getByText(arabic).getAttribute('dir')).toBe('auto');
+		expect(screen.getByRole('button', { name: hebrew }).getAttribute('dir')).toBe('auto');
+		expect(screen.getByPlaceholderText('Search clips').getAttribute('dir')).toBe('auto');
+		await fireEvent.click(screen.getByRole('button', { name: 'Rename clipboard' }));
+		expect(screen.getByRole('textbox', { name: 'Clip title' }).getAttribute('dir')).toBe('auto');
+	});
+
 	it.each(['e-mail', 'E-MAIL', 'c++', '(a|b)', '[x]', '\\d', 'a.b*'])('marks a search for %j on the card', async (query) => {
 		await show([row(2, 'Send the e-mail to c++ (a|b) [x] \\d a.b*'), row(1, 'nothing here')]);
 		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: query } });
@@ -341,6 +353,70 @@ describe('the dashboard', () => {
 		expect(localStorage.getItem('corvane.clipPriorityOrder')).toBe('[1]');
 		expect(screen.getByText('No clips here yet')).toBeTruthy();
 		expect((screen.getByRole('button', { name: 'Clear clipboard history' }) as HTMLButtonElement).disabled).toBe(true);
+	});
+});
+
+describe('the card menu from the keyboard', () => {
+	const focused = () => document.activeElement?.textContent?.replace(/\s+/g, ' ').trim() ?? '';
+	const menu = () => screen.queryByRole('menu', { name: 'Clip actions' });
+
+	// Enter or Space on a button makes a click without a pointer press (detail 0).
+	async function open_by_keys() {
+		await show([row(1, 'keys')]);
+		const more = screen.getByRole('button', { name: 'More actions' });
+		more.focus();
+		await fireEvent.click(more, { detail: 0 });
+		await settle();
+		return more;
+	}
+
+	it.each([
+		['nothing', [], 'Auto-disappear'],
+		['ArrowDown', ['ArrowDown'], 'Move to space'],
+		['ArrowDown twice', ['ArrowDown', 'ArrowDown'], 'Sticker & style'],
+		['ArrowUp, wrapping', ['ArrowUp'], 'Delete clip'],
+		['ArrowDown past the end, wrapping', ['End', 'ArrowDown'], 'Auto-disappear'],
+		['End then Home', ['End', 'Home'], 'Auto-disappear']
+	])('opens on its first row and %s moves the focus', async (_name, keys, row_text) => {
+		await open_by_keys();
+		expect(screen.getByRole('menu', { name: 'Clip actions' }).contains(document.activeElement)).toBe(true);
+		for (const key of keys) await fireEvent.keyDown(document.activeElement!, { key });
+		expect(focused().startsWith(row_text)).toBe(true);
+		expect(menu()).not.toBeNull();
+	});
+
+	it.each(['Escape', 'Tab'])('%s closes it and gives the focus back to More', async (key) => {
+		const more = await open_by_keys();
+		await fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
+		await fireEvent.keyDown(document.activeElement!, { key });
+		await settle();
+		expect(menu()).toBeNull();
+		expect(document.activeElement).toBe(more);
+		expect(bridge.callsOf('copy_clip')).toEqual([]);
+	});
+
+	it('runs the focused row as its click', async () => {
+		await open_by_keys();
+		await fireEvent.keyDown(document.activeElement!, { key: 'ArrowDown' });
+		await fireEvent.click(document.activeElement!, { detail: 0 });
+		await settle();
+		expect(screen.getByRole('dialog', { name: 'Move space' })).toBeTruthy();
+		expect(menu()).toBeNull();
+	});
+
+	it('ArrowDown on More opens it on its first row; a pointer click leaves the focus alone', async () => {
+		await show([row(1, 'keys')]);
+		const more = screen.getByRole('button', { name: 'More actions' });
+		more.focus();
+		await fireEvent.keyDown(more, { key: 'ArrowDown' });
+		await settle();
+		expect(focused()).toBe('Auto-disappear');
+		await fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+		await settle();
+		await fireEvent.click(more, { detail: 1 });
+		await settle();
+		expect(menu()).not.toBeNull();
+		expect(document.activeElement).toBe(more);
 	});
 });
 

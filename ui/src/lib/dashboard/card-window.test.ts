@@ -118,7 +118,9 @@ describe('the board', () => {
 		expect(built()).toEqual(range(100, 87));
 		expect(document.querySelectorAll('.card-slot')).toHaveLength(34);
 
-		await fireEvent.click(within(screen.getByRole('button', { name: /clip 100$/ })).getByRole('button', { name: 'More actions' }));
+		// a pointer's click (a click from the keyboard would put the focus in the menu)
+		const more = within(screen.getByRole('button', { name: /clip 100$/ })).getByRole('button', { name: 'More actions' });
+		await fireEvent.click(more, { detail: 1 });
 		await scroll_to(3000);
 		// rows 13 to 23, and the card whose menu is open
 		expect(built()).toEqual([100, ...range(74, 53)]);
