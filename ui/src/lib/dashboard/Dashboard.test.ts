@@ -360,12 +360,11 @@ describe('the card menu from the keyboard', () => {
 	const focused = () => document.activeElement?.textContent?.replace(/\s+/g, ' ').trim() ?? '';
 	const menu = () => screen.queryByRole('menu', { name: 'Clip actions' });
 
-	// Enter or Space on a button makes a click without a pointer press (detail 0).
-	async function open_by_keys() {
+	async function open_by_keys(key = 'Enter') {
 		await show([row(1, 'keys')]);
 		const more = screen.getByRole('button', { name: 'More actions' });
 		more.focus();
-		await fireEvent.click(more, { detail: 0 });
+		await fireEvent.keyDown(more, { key });
 		await settle();
 		return more;
 	}
@@ -383,6 +382,28 @@ describe('the card menu from the keyboard', () => {
 		for (const key of keys) await fireEvent.keyDown(document.activeElement!, { key });
 		expect(focused().startsWith(row_text)).toBe(true);
 		expect(menu()).not.toBeNull();
+	});
+
+	it.each([' ', 'ArrowUp'])('%j on More opens it on its first row too', async (key) => {
+		await open_by_keys(key);
+		expect(focused().startsWith('Auto-disappear')).toBe(true);
+	});
+
+	it('a click without a pointer press (as some engines make for Enter) opens it on its first row', async () => {
+		await show([row(1, 'keys')]);
+		await fireEvent.click(screen.getByRole('button', { name: 'More actions' }), { detail: 0 });
+		await settle();
+		expect(focused().startsWith('Auto-disappear')).toBe(true);
+	});
+
+	it('Escape closes a menu opened by the pointer, wherever the focus is', async () => {
+		await show([row(1, 'keys')]);
+		await fireEvent.click(screen.getByRole('button', { name: 'More actions' }), { detail: 1 });
+		await settle();
+		expect(menu()).not.toBeNull();
+		await fireEvent.keyDown(window, { key: 'Escape' });
+		await settle();
+		expect(menu()).toBeNull();
 	});
 
 	it.each(['Escape', 'Tab'])('%s closes it and gives the focus back to More', async (key) => {
@@ -404,15 +425,10 @@ describe('the card menu from the keyboard', () => {
 		expect(menu()).toBeNull();
 	});
 
-	it('ArrowDown on More opens it on its first row; a pointer click leaves the focus alone', async () => {
+	it('a pointer click leaves the focus on More', async () => {
 		await show([row(1, 'keys')]);
 		const more = screen.getByRole('button', { name: 'More actions' });
 		more.focus();
-		await fireEvent.keyDown(more, { key: 'ArrowDown' });
-		await settle();
-		expect(focused()).toBe('Auto-disappear');
-		await fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
-		await settle();
 		await fireEvent.click(more, { detail: 1 });
 		await settle();
 		expect(menu()).not.toBeNull();

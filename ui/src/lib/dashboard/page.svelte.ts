@@ -168,6 +168,12 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 			board.expanded_island = null;
 			return;
 		}
+		// Escape closes a card menu wherever the focus is (the menu gives
+		// the focus back to its button when it held it).
+		if (event.key === 'Escape' && board.open_menu !== null) {
+			board.open_menu = null;
+			return;
+		}
 		const mod = (event.ctrlKey || event.metaKey) && !event.altKey && !event.shiftKey;
 		if (mod && (event.key === ',' || event.code === 'Comma')) {
 			event.preventDefault();
