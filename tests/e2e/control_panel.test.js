@@ -125,6 +125,13 @@ test('another window taking the focus hides the panel', async () => {
   await t.p.waitFor('panel hidden', async () => !mapped(controlId));
 });
 
+test('Escape on the opened panel hides it', async () => {
+  await openPanel();
+  await t.p.waitFor('panel has the focus', async () => activeWindow(t.p.env) === controlId);
+  x(t.p.env, 'xdotool', 'key', 'Escape');
+  await t.p.waitFor('panel hidden', async () => !mapped(controlId));
+});
+
 test('Settings opens the settings window and hides the panel', async () => {
   await openPanel();
   await menuItem('Settings').click();
