@@ -13,7 +13,9 @@ inline constexpr int kBusyTimeoutMs = 5000;
 
 // Opens (creating when missing) and migrates the store at `path`. On failure
 // the error starts with "failed to open database" or "failed to create
-// tables", followed by SQLite's own reason.
+// tables", followed by SQLite's own reason. A file that is not the user's
+// alone (another user's, also behind a link, or one with a second hard link)
+// is refused untouched, judged on the descriptor SQLite opened.
 Result<sqlite3*> db_try_open(const std::string& path);
 
 // As db_try_open, but a failure stops the process: the message goes to

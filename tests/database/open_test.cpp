@@ -3,8 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <vector>
 
 #include "database/clip_queries.h"
@@ -16,6 +20,7 @@ namespace corvane::database::testing {
 namespace {
 
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 using Settings = std::map<std::string, std::string>;
@@ -307,6 +312,86 @@ TEST_F(OpenTest, StoreAndJournalAreReadableByTheUserOnly) {
   open_store();
   EXPECT_EQ(mode_of(path), 0600u);
   ::umask(old_umask);
+}
+
+std::string bytes_of(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Another user's files here belong to "nobody"; only a superuser can make them.
+constexpr uid_t kOtherUser = 65534;
+
+// A store that someone else could read is refused, judged on the file SQLite
+// opened; a link to the user's own file is followed.
+TEST_F(OpenTest, OnlyAStoreOfTheUserAloneIsOpened) {
+  namespace fs = std::filesystem;
+  const std::string elsewhere = (dir / "elsewhere.db").string();
+  auto made = [&](const std::string& file) {
+    auto opened = db_try_open(file);
+    ASSERT_TRUE(opened) << opened.error;
+    EXPECT_TRUE(db_insert_clip(*opened, "kept before", "text"));
+    sqlite3_close(*opened);
+  };
+  auto theirs = [](const std::string& file) {
+    ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+  };
+  struct Case {
+    const char* name;
+    bool superuser_only;
+    std::function<void()> make;  // makes the store at `path`
+    const char* refusal;         // empty: opened
+  };
+  const Case cases[] = {
+      {"own file", false, [&] { made(path); }, ""},
+      {"link to own file", false,
+       [&] {
+         made(elsewhere);
+         fs::create_symlink(elsewhere, path);
+       },
+       ""},
+      {"second hard link", false,
+       [&] {
+         made(path);
+         fs::create_hard_link(path, elsewhere);
+       },
+       " has 2 hard links: others may read it under another name"},
+      {"file of another user", true,
+       [&] {
+         made(path);
+         theirs(path);
+       },
+       " belongs to another user"},
+      {"link to a file of another user", true,
+       [&] {
+         made(elsewhere);
+         theirs(elsewhere);
+         fs::create_symlink(elsewhere, path);
+       },
+       " links to a file that belongs to another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.superuser_only && ::getuid() != 0) continue;
+    c.make();
+    const std::string file = fs::canonical(path).string();
+    const std::string before = bytes_of(file);
+    auto opened = db_try_open(path);
+    if (*c.refusal) {
+      ASSERT_FALSE(opened);
+      EXPECT_EQ(opened.error, "failed to open database: the store file " + path + c.refusal);
+      EXPECT_EQ(bytes_of(file), before);
+    } else {
+      ASSERT_TRUE(opened) << opened.error;
+      EXPECT_TRUE(db_insert_clip(*opened, "a secret", "text"));
+      sqlite3_close(*opened);
+      EXPECT_THAT(bytes_of(file), HasSubstr("a secret"));
+    }
+    fs::remove(path);
+    fs::remove(elsewhere);
+  }
 }
 
 TEST_F(OpenTest, PathWithNulCannotBeOpened) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -129,6 +130,54 @@ TEST_F(StoreFileTest, APathThatCannotHoldAStoreIsLoggedOnceAndTriedAgain) {
   while (!try_insert("back") && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(clips_at_path(), std::vector<std::string>{"back"});
+}
+
+// A file put at the path that someone else could read is not taken up:
+// the copies go on into the connection's own file, and the path is left
+// alone. The refusal is logged once.
+TEST_F(StoreFileTest, AReplacementThatIsNotTheUsersAloneIsNotTakenUp) {
+  struct Case {
+    const char* name;
+    bool superuser_only;
+    std::function<void(const std::string& file)> spoil;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"second hard link", false,
+       [&](const std::string& file) { fs::create_hard_link(file, (dir / "second-name.db")); },
+       "has 2 hard links"},
+      {"file of another user", true,
+       [](const std::string& file) { ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0); },
+       "belongs to another user"},
+  };
+  auto try_insert = [&](const std::string& text) {
+    std::lock_guard lock(handle->lock);
+    return bool(db_insert_clip(handle->conn, text, "text"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.superuser_only && ::getuid() != 0) continue;
+    insert("before");
+    const std::string other = other_store("in the new file");
+    c.spoil(other);
+    fs::rename(other, path);
+    ::testing::internal::CaptureStderr();
+    try_insert("lost");
+    try_insert("lost too");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(log, HasSubstr("was replaced while running and cannot be opened again"));
+    EXPECT_THAT(log, HasSubstr(c.log));
+    EXPECT_EQ(log.find(c.log), log.rfind(c.log)) << log;
+    EXPECT_EQ(clips_at_path(), std::vector<std::string>{"in the new file"});
+    // Back to a store of the user's own.
+    fs::remove(dir / "second-name.db");
+    fs::remove(path);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!try_insert("back") && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard lock(handle->lock);
+    ASSERT_TRUE(exec_bound(handle->conn, "DELETE FROM clips", {}));
+  }
 }
 
 TEST_F(StoreFileTest, AStoreThatIsNotFollowedIsLeftAlone) {

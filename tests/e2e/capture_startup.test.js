@@ -205,6 +205,79 @@ test('a failed start shows its message in a dialog, then ends with code 1', asyn
   });
 });
 
+// A store in the user's own folder that another user could read is never
+// used: each case is a start on a data folder of its own.
+test("a store that is not the user's alone is refused at start; the user's own, also behind a link, is used", async () => {
+  await withDesktop(async (desk) => {
+    const others = path.join(desk.root, 'elsewhere');
+    fs.mkdirSync(others, { mode: 0o755 });
+    const dataFolder = (name) => {
+      const data = path.join(desk.root, name);
+      fs.mkdirSync(path.join(data, 'com.corvane.app'), { recursive: true, mode: 0o700 });
+      return data;
+    };
+    const theirs = (file) => fs.chownSync(file, 65534, 65534);
+    // Each case makes its store and answers the file the store's name leads to.
+    const cases = [
+      ['a second hard link', false, (store) => {
+        legacyStore(store, 'kept before');
+        fs.linkSync(store, path.join(others, 'second-name.db'));
+        return store;
+      }],
+      ["the user's own store", true, (store) => {
+        legacyStore(store, 'kept before');
+        return store;
+      }],
+      ["a link to the user's own file", true, (store) => {
+        const target = path.join(others, 'mine.db');
+        legacyStore(target, 'kept before');
+        fs.symlinkSync(target, store);
+        return target;
+      }],
+    ];
+    // Only a superuser can hand a file to another user.
+    if (process.getuid() === 0) {
+      cases.push(
+        ['a store of another user', false, (store) => {
+          legacyStore(store, 'kept before');
+          theirs(store);
+          return store;
+        }],
+        ['a link to a file of another user', false, (store) => {
+          const target = path.join(others, 'theirs.db');
+          legacyStore(target, 'kept before');
+          theirs(target);
+          fs.symlinkSync(target, store);
+          return target;
+        }],
+      );
+    }
+    for (const [i, [name, used, make]] of cases.entries()) {
+      const data = dataFolder(`case-${i}`);
+      const store = storeFile({ XDG_DATA_HOME: data });
+      const file = make(store);
+      const before = fs.readFileSync(file);
+      const program = desk.run({ XDG_DATA_HOME: data });
+      if (used) {
+        await waitForSetup(store);
+        assert.ok(await staysAt(store, 1, 1000), name);
+        await xclipCopy(desk.env, `a secret for ${name}`);
+        await waitForClipCount(store, 2);
+        assert.deepEqual(clips(file).map((r) => r.content), ['kept before', `a secret for ${name}`], name);
+        await stop(program);
+        continue;
+      }
+      await waitFor(`the dialog (${name})`, () => failureDialog(desk.env) !== null || program.exitCode !== null, 120000);
+      assert.equal(program.exitCode, null, `${name}: ended without a dialog: ${program.stderrText}`);
+      await stderrShows(program, /failed to open database: the store file .*(belongs to another user|hard links)/, name);
+      await closeFailureDialog(desk.env, waitFor);
+      const end = await Promise.race([program.exited, after(60000, null)]);
+      assert.deepEqual(end, { code: 1, signal: null }, `${name}: ${program.stderrText}`);
+      assert.ok(fs.readFileSync(file).equals(before), `${name}: the file was changed`);
+    }
+  });
+});
+
 test('a store killed right after a burst of copies opens and holds every stored clip', async (c) => {
   await withDesktop(async (desk) => {
     const program = desk.run();

@@ -12,6 +12,7 @@
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/view_paint.h"
+#include "platform/gtk/window_move_x11.h"
 
 namespace corvane::platform::gtk {
 namespace {
@@ -103,6 +104,21 @@ struct WindowSignals {
     deliver_window_event(*w, ev);
     remove_window(w->label());
     if (windows().empty()) app().exit(0);
+  }
+
+  // A press or release the page gets means the window manager is moving
+  // nothing under its own grab; a release after a move was asked for came
+  // before the manager took the pointer, and the manager would never see it.
+  static gboolean on_view_press(GtkWidget*, GdkEventButton*, gpointer data) {
+    if (auto w = from(data)) w->move_asked_ = false;
+    return FALSE;
+  }
+  static gboolean on_view_release(GtkWidget*, GdkEventButton* e, gpointer data) {
+    auto w = from(data);
+    if (!w || !w->move_asked_ || e->button != GDK_BUTTON_PRIMARY || !w->win_) return FALSE;
+    w->move_asked_ = false;
+    cancel_window_move(GTK_WINDOW(w->win_));
+    return FALSE;
   }
 
   // File drops from other applications are refused; drags inside the page work.
@@ -260,8 +276,13 @@ Status GtkWebWindow::center() {
   });
 }
 
+// Pages ask for a move on a press; by the time the request has crossed the
+// bridge the button may be up again (a tap), and a move asked for then would
+// follow the pointer until the next click. Nothing to move is no failure.
 Status GtkWebWindow::start_dragging() {
-  return status_on_ui([](GtkWindow* w) {
+  return status_on_ui([this](GtkWindow* w) {
+    if (!primary_button_held(GTK_WIDGET(w))) return;
+    move_asked_ = true;
     GdkDisplay* d = gtk_widget_get_display(GTK_WIDGET(w));
     GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(d));
     int x = 0, y = 0;
@@ -467,6 +488,9 @@ std::shared_ptr<GtkWebWindow> create_window(const WindowDefinition& def, WebKitW
   WindowSignals::connect(*w, win, "map", G_CALLBACK(WindowSignals::on_map));
   WindowSignals::connect(*w, win, "destroy", G_CALLBACK(WindowSignals::on_destroy));
   WindowSignals::connect(*w, view, "close", G_CALLBACK(WindowSignals::on_view_close));
+  WindowSignals::connect(*w, view, "button-press-event", G_CALLBACK(WindowSignals::on_view_press));
+  WindowSignals::connect(*w, view, "button-release-event",
+                         G_CALLBACK(WindowSignals::on_view_release));
   if (!def.drag_drop) {
     WindowSignals::connect(*w, view, "drag-motion", G_CALLBACK(WindowSignals::on_drag_motion));
     WindowSignals::connect(*w, view, "drag-drop", G_CALLBACK(WindowSignals::on_drag_drop));

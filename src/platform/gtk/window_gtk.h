@@ -73,6 +73,7 @@ class GtkWebWindow final : public Window, public std::enable_shared_from_this<Gt
   bool minimized_ = false;
   bool focused_ = false;  // the keyboard focus is in this window (grabs aside)
   bool always_on_top_ = false;
+  bool move_asked_ = false;  // a move was asked of the manager, no press or release seen since
   PhysicalSize last_size_;
 };
 
