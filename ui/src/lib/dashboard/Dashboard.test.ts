@@ -233,6 +233,29 @@ describe('the dashboard', () => {
 		expect(cards()).toHaveLength(2);
 	});
 
+	it('shows another space from its top, wherever the last one was scrolled', async () => {
+		await show([row(3, 'https://a.example', { category: 'link' }), row(2, 'two'), row(1, 'one')]);
+		const board = document.querySelector<HTMLElement>('.card-board')!;
+		board.scrollTop = 500;
+		const strip = screen.getByRole('navigation', { name: 'Filter clips' });
+		await fireEvent.click(within(strip).getByRole('button', { name: /Links/ }));
+		await settle();
+		expect(cards()).toHaveLength(1);
+		expect(document.querySelector('.card-board')).toBe(board);
+		expect(board.scrollTop).toBe(0);
+	});
+
+	it('raises and focuses its window before a tour replayed from settings starts', async () => {
+		await show([row(1, 'x')]);
+		const calls: string[] = [];
+		for (const op of ['show', 'set_focus']) bridge.answer(`plugin:window|${op}`, () => void calls.push(op));
+		bridge.dispatch('settings-changed', { kind: 'replay-tour' });
+		const tour = await vi.waitFor(() => screen.getByRole('dialog', { name: 'Guided tour' }));
+		expect(calls).toEqual(['show', 'set_focus']);
+		expect(bridge.callsOf('plugin:window|show')).toEqual([{ label: 'main' }]);
+		expect(within(tour).getByText('Welcome to Corvane')).toBeTruthy();
+	});
+
 	it('starts on damaged space keys and repairs them', async () => {
 		localStorage.setItem('corvane.categoryColors', '{not json');
 		localStorage.setItem('corvane.categoryLabels', '"a text"');
