@@ -33,6 +33,7 @@ beforeEach(() => {
 
 afterEach(() => {
 	cleanup();
+	vi.useRealTimers();
 	bridge.uninstall();
 	vi.unstubAllGlobals();
 });
@@ -157,6 +158,7 @@ describe('the dashboard', () => {
 	});
 
 	it('follows clip changes only while shown; once shown again it loads what it missed', async () => {
+		vi.useFakeTimers();
 		let state: DocumentVisibilityState = 'visible';
 		vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => state);
 		await show([row(1, 'one')]);
@@ -168,7 +170,8 @@ describe('the dashboard', () => {
 		document.dispatchEvent(new Event('visibilitychange'));
 		rows = [row(2, 'two'), ...rows];
 		bridge.dispatch('clips-changed');
-		await new Promise((resolve) => setTimeout(resolve, 400));
+		// Well past the reload's and the statistics' debounces.
+		await vi.advanceTimersByTimeAsync(400);
 		expect([loads(), stats(), cards().length]).toEqual([clips_before, stats_before, 1]);
 		state = 'visible';
 		document.dispatchEvent(new Event('visibilitychange'));
