@@ -22,6 +22,8 @@ if (process.env.VITEST) Object.assign(process.env, { LANG: 'en_US.UTF-8', LC_ALL
 export default defineConfig({
 	plugins: [tailwindcss(), sveltekit(), svelteTesting()],
 	define: { __CORVANE_UPDATE_ENDPOINT__: JSON.stringify(updateEndpoint()) },
+	// The probes lie beside the benchmarks, outside this folder.
+	server: process.env.CORVANE_PROBES ? { fs: { allow: ['..'] } } : undefined,
 	// Per-build cache folder, for the same reason as the folders in svelte.config.js.
 	cacheDir: process.env.CORVANE_UI_CACHE_DIR || 'node_modules/.vite',
 	build: { reportCompressedSize: false },
@@ -35,8 +37,9 @@ export default defineConfig({
 	resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
 	test: {
 		environment: 'jsdom',
-		// CORVANE_PROBES=1 runs the allocation probes (measurements, not tests) instead.
-		include: [process.env.CORVANE_PROBES ? 'src/**/*.probe.ts' : 'src/**/*.test.ts'],
+		// CORVANE_PROBES=1 runs the allocation probes (measurements kept with the
+		// benchmarks, not tests) instead.
+		include: [process.env.CORVANE_PROBES ? '../bench/**/*.probe.ts' : 'src/**/*.test.ts'],
 		setupFiles: ['src/lib/testing/setup.ts'],
 		// Generous: the machine running them is often busy with other builds.
 		testTimeout: 60_000,

@@ -193,3 +193,16 @@ export function seedClipsInStore(env, rows) {
   execFileSync('sqlite3', ['-cmd', '.timeout 5000', storeFile(env),
     `INSERT INTO clips (content, category, pinned, saved) VALUES ${values.join(', ')}`], { timeout: 30000 });
 }
+
+/**
+ * Switches to the dashboard as a user who has finished its onboarding tour
+ * sees it: the first start shows the tour over the board.
+ */
+export async function dashboardAfterTour(program) {
+  const p = pagesOf(program);
+  await p.use('main');
+  if ((await p.storage.get('corvane.v2_dashboard_tour_completed')) === 'true') return;
+  await p.storage.set('corvane.v2_dashboard_tour_completed', 'true');
+  await p.reload();
+  await p.byRole('navigation', 'Filter clips');
+}

@@ -85,11 +85,13 @@ test("every step of the replayed tour puts its card beside what it explains", as
           if (!primary || primary.disabled) continue;
           const r = card.getBoundingClientRect();
           const now = [r.left, r.top, r.width, r.height].map(Math.round).join();
-          if (now === last && !card.getAnimations().length) break;
+          const hole = document.querySelector('[aria-label="Guided tour"] .hole');
+          if (now === last && !card.getAnimations().length && !hole?.getAnimations().length) break;
           last = now;
         }
         const card = cardOf();
-        done({ title: card.querySelector('h2').textContent, card: card.getBoundingClientRect().toJSON() });
+        const hole = document.querySelector('[aria-label="Guided tour"] .hole');
+        done({ title: card.querySelector('h2').textContent, card: card.getBoundingClientRect().toJSON(), hole: hole?.getBoundingClientRect().toJSON() ?? null });
       })();`);
     seen.push(step.title);
     const mark = marks[step.title];
@@ -99,6 +101,14 @@ test("every step of the replayed tour puts its card beside what it explains", as
       const apart = step.card.right <= target.left || target.right <= step.card.left ||
         step.card.bottom <= target.top || target.bottom <= step.card.top;
       assert.ok(apart, `${step.title}: card ${JSON.stringify(step.card)} on ${JSON.stringify(target)}`);
+    }
+    if (step.title === 'Spaces') {
+      // The step lights the list of spaces it tells of, not just the heading.
+      const list = await t.p.session.executeScript(
+        'return document.querySelector(\'[role="list"][aria-label="Spaces"], ul[aria-label="Spaces"]\').parentElement.getBoundingClientRect().toJSON()');
+      const { hole } = step;
+      assert.ok(hole && hole.top <= list.top && hole.left <= list.left && hole.bottom >= list.bottom && hole.right >= list.right,
+        `the lit hole ${JSON.stringify(hole)} takes in the list ${JSON.stringify(list)}`);
     }
     const last = step.title === 'Settings tour complete';
     await t.p.session.executeScript(`[...document.querySelectorAll('[aria-label="Guided tour"] button')]

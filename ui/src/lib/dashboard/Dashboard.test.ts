@@ -33,6 +33,7 @@ beforeEach(() => {
 
 afterEach(() => {
 	cleanup();
+	vi.useRealTimers();
 	bridge.uninstall();
 	vi.unstubAllGlobals();
 });
@@ -169,6 +170,7 @@ describe('the dashboard', () => {
 	});
 
 	it('follows clip changes only while shown; once shown again it loads what it missed', async () => {
+		vi.useFakeTimers();
 		let state: DocumentVisibilityState = 'visible';
 		vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => state);
 		await show([row(1, 'one')]);
@@ -180,7 +182,8 @@ describe('the dashboard', () => {
 		document.dispatchEvent(new Event('visibilitychange'));
 		rows = [row(2, 'two'), ...rows];
 		bridge.dispatch('clips-changed');
-		await new Promise((resolve) => setTimeout(resolve, 400));
+		// Well past the reload's and the statistics' debounces.
+		await vi.advanceTimersByTimeAsync(400);
 		expect([loads(), stats(), cards().length]).toEqual([clips_before, stats_before, 1]);
 		state = 'visible';
 		document.dispatchEvent(new Event('visibilitychange'));
@@ -243,6 +246,29 @@ describe('the dashboard', () => {
 		bridge.dispatch('settings-changed', { kind: 'categories' });
 		await settle();
 		expect(cards()).toHaveLength(2);
+	});
+
+	it('shows another space from its top, wherever the last one was scrolled', async () => {
+		await show([row(3, 'https://a.example', { category: 'link' }), row(2, 'two'), row(1, 'one')]);
+		const board = document.querySelector<HTMLElement>('.card-board')!;
+		board.scrollTop = 500;
+		const strip = screen.getByRole('navigation', { name: 'Filter clips' });
+		await fireEvent.click(within(strip).getByRole('button', { name: /Links/ }));
+		await settle();
+		expect(cards()).toHaveLength(1);
+		expect(document.querySelector('.card-board')).toBe(board);
+		expect(board.scrollTop).toBe(0);
+	});
+
+	it('raises and focuses its window before a tour replayed from settings starts', async () => {
+		await show([row(1, 'x')]);
+		const calls: string[] = [];
+		for (const op of ['show', 'set_focus']) bridge.answer(`plugin:window|${op}`, () => void calls.push(op));
+		bridge.dispatch('settings-changed', { kind: 'replay-tour' });
+		const tour = await vi.waitFor(() => screen.getByRole('dialog', { name: 'Guided tour' }));
+		expect(calls).toEqual(['show', 'set_focus']);
+		expect(bridge.callsOf('plugin:window|show')).toEqual([{ label: 'main' }]);
+		expect(within(tour).getByText('Welcome to Corvane')).toBeTruthy();
 	});
 
 	it('starts on damaged space keys and repairs them', async () => {

@@ -76,6 +76,9 @@ export function create_board() {
 	// record: a row such a list shares with the last one is unchanged.
 	const merged = new WeakSet<ClipRow[]>();
 	const record_of = new WeakMap<ClipRow, BoardClip>();
+	// And back: the row each record was made from, so a record made again
+	// between loads (a new minute's time) takes its row's place.
+	const row_of = new WeakMap<BoardClip, ClipRow>();
 
 	const spaces = create_spaces();
 	const lower = create_lower_cache(searchable_text);
@@ -148,6 +151,7 @@ export function create_board() {
 			const kept = held_record(row, i);
 			const clip = kept && clip_of_row(kept, row, time) ? kept : to_board_clip(row, () => time);
 			record_of.set(row, clip);
+			row_of.set(clip, row);
 			next[i] = clip;
 			ids.add(clip.id);
 		}
@@ -332,7 +336,14 @@ export function create_board() {
 			const relativeTime = relative_time(clip.createdAt);
 			if (relativeTime === clip.relativeTime) return clip;
 			changed = true;
-			return { ...clip, relativeTime };
+			const fresh = { ...clip, relativeTime };
+			// The next merge finds this record for the row, not the one of the old time.
+			const row = row_of.get(clip);
+			if (row) {
+				record_of.set(row, fresh);
+				row_of.set(fresh, row);
+			}
+			return fresh;
 		});
 		if (changed) clips = next;
 	}

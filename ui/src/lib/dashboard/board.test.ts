@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fake_clip_store, installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import type { ClipRow } from './board-clip';
 import { create_board, type Board } from './board.svelte';
+import { set_relative_time } from './shared-stub';
 import { end_clip_timer, pause_clip_timer, resume_clip_timer, set_clip_timer_minutes } from './timer-actions';
 
 vi.mock('./shared', () => import('./shared-stub'));
@@ -42,6 +43,7 @@ beforeEach(() => {
 	bridge = installFakeBridge({ answers: { get_clips: () => rows } });
 });
 afterEach(() => {
+	set_relative_time('just now');
 	board.dispose();
 	bridge.uninstall();
 	vi.useRealTimers();
@@ -102,6 +104,21 @@ describe('the board list', () => {
 		await board.load_clips();
 		expect(asked).toEqual(['', 'r1', 'r1', '']);
 		expect(board.find(3)?.pinned).toBe(false);
+	});
+
+	it('keeps the records a new minute gave new times through the next merge', async () => {
+		const store = fake_clip_store([row(2), row(1)]);
+		bridge.answer('get_clips', (args) => store.answer(args));
+		await start(store.clips as ClipRow[]);
+		set_relative_time('1 min ago');
+		board.refresh_times();
+		const timed = board.clips;
+		expect(timed.map((clip) => clip.relativeTime)).toEqual(['1 min ago', '1 min ago']);
+		store.change([row(3), row(2), row(1)]);
+		await board.load_clips();
+		expect(store.forms.at(-1)).toBe('changes');
+		expect(board.clips[1]).toBe(timed[0]);
+		expect(board.clips[2]).toBe(timed[1]);
 	});
 
 	it('applies what changed since its list, and reads the whole list when the changes do not fit it', async () => {

@@ -95,7 +95,19 @@ export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) 
 			board.spaces.reload();
 			if (!board.spaces.exists(board.selected)) board.selected = 'all';
 		} else if (message.kind === 'clips-cleared') void board.load_clips();
-		else if (message.kind === 'replay-tour') hooks.start_tour?.();
+		else if (message.kind === 'replay-tour') void replay_tour();
+	}
+
+	// Replayed from the settings window, the tour runs on a dashboard that is
+	// up and holds the keys, so its Enter and Escape reach it.
+	async function replay_tour(): Promise<void> {
+		try {
+			await win.show();
+			await win.setFocus();
+		} catch (error) {
+			console.error('Failed to raise the dashboard:', error);
+		}
+		hooks.start_tour?.();
 	}
 
 	async function refresh_maximized(): Promise<void> {

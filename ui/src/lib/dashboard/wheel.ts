@@ -19,7 +19,8 @@ function scroll_strip(strip: HTMLElement, delta: number): boolean {
 	return true;
 }
 
-export function route_wheel(event: WheelEvent, workspace: HTMLElement, board: HTMLElement): void {
+/** `board` is null while the space shows no cards: the strip still scrolls then. */
+export function route_wheel(event: WheelEvent, workspace: HTMLElement, board: HTMLElement | null): void {
 	let delta = event.deltaY;
 	if (event.deltaMode === 1) delta *= 16;
 	else if (event.deltaMode === 2) delta *= workspace.clientHeight;
@@ -35,6 +36,7 @@ export function route_wheel(event: WheelEvent, workspace: HTMLElement, board: HT
 			return;
 		}
 	}
+	if (!board) return;
 	const down = delta > 0;
 	const inner = target.closest?.<HTMLElement>('.clip-content');
 	if (inner && can_scroll(inner, down)) return;

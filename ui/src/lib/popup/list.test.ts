@@ -3,6 +3,8 @@ import { clip, mount_test_page, type TestPage, type Tuple } from './test_fixture
 import { pick_row } from './pick';
 import { fake_clip_store } from '$lib/testing';
 import { toggle_row_save } from './row_actions';
+import { reload_rows } from './loading';
+import { close_popup_page } from './lifecycle';
 
 let t: TestPage;
 const NOW_S = Date.parse('2026-12-16T10:00:00Z') / 1000;
@@ -71,6 +73,51 @@ describe('reloads', () => {
 		t.bridge.dispatch('clips-changed');
 		await t.wait(200);
 		expect(t.p.list.visible[t.p.s.selectedIndex].id).toBe(1);
+	});
+
+	it.each([
+		['the first open', 1],
+		['a later open', 2]
+	])('%s whose own load brings a new clip selects that clip', async (_, opens) => {
+		t = await mount_test_page([clip(2), clip(1)]);
+		for (let seq = 1; seq < opens; seq++) {
+			window.__corvaneOpen!(seq);
+			await t.wait(400);
+			await close_popup_page(t.p);
+			await t.wait(400);
+		}
+		t.bridge.answer('get_clips', [clip(3), clip(2), clip(1)]); // copied just before the shortcut
+		window.__corvaneOpen!(opens);
+		await t.wait(400);
+		expect(t.p.s.shown).toBe(true);
+		expect(t.p.list.visible[t.p.s.selectedIndex].id).toBe(3);
+	});
+
+	it('an older answer that lands after a newer one is dropped', async () => {
+		await open([clip(1)]);
+		const answers: ((rows: Tuple[]) => void)[] = [];
+		t.bridge.answer('get_clips', () => new Promise((r) => answers.push(r)));
+		const older = reload_rows(t.p);
+		const newer = reload_rows(t.p);
+		answers[1]([clip(3), clip(2), clip(1)]);
+		await newer;
+		answers[0]([clip(2), clip(1)]);
+		await older;
+		await t.wait();
+		expect(t.p.s.rows.map((r) => r.id)).toEqual([3, 2, 1]);
+	});
+
+	it('a load that overtakes the open\'s own load still selects the first row', async () => {
+		t = await mount_test_page([clip(1)]);
+		const answers: ((rows: Tuple[]) => void)[] = [];
+		t.bridge.answer('get_clips', () => new Promise((r) => answers.push(r)));
+		window.__corvaneOpen!(1);
+		await t.wait();
+		const later = reload_rows(t.p);
+		answers.at(-1)!([clip(2), clip(1)]);
+		await later;
+		await t.wait();
+		expect(t.p.list.visible[t.p.s.selectedIndex].id).toBe(2);
 	});
 
 	it('a delete guard keeps a clips-changed from bringing the row back, then reloads once', async () => {

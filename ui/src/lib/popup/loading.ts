@@ -29,8 +29,11 @@ export const STATS_DEBOUNCE_MS = 150;
 export async function reload_rows(p: Popup, { first = false } = {}): Promise<void> {
 	const s = p.s;
 	if (reload_blocked(s, now())) return;
+	const seq = ++s.loadSeq;
 	const generation = s.openGeneration;
-	const fromOpen = first || !s.shown;
+	// A load that overtakes an open's own load takes its place there too.
+	if (first) s.openLoadPending = true;
+	const fromOpen = first || !s.shown || s.openLoadPending;
 	// Rows still as an answer made them are not read again while the store
 	// has not changed since: the open of an unchanged history parses nothing.
 	const held = s.listed?.rows === s.rows ? s.listed : null;
@@ -55,8 +58,10 @@ export async function reload_rows(p: Popup, { first = false } = {}): Promise<voi
 		rows = [];
 		loaded = false;
 	}
-	// A change made while the answer travelled wins over it.
-	if (reload_blocked(s, now())) return;
+	// Only the latest load lands, and a change made while its answer
+	// travelled wins over it.
+	if (seq !== s.loadSeq || reload_blocked(s, now())) return;
+	s.openLoadPending = false;
 	if (!same_rows(s.rows, rows)) {
 		const selected = p.list.visible[s.selectedIndex]?.id;
 		s.rows = rows;

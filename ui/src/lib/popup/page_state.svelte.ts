@@ -30,6 +30,10 @@ export class PopupState {
 
 	// The list.
 	rows = $state.raw<PopupRow[]>([]);
+	/** The number of the latest rows load: an older answer that lands after it is dropped. */
+	loadSeq = 0;
+	/** An open's load has not landed yet: a later load that lands first stands for it. */
+	openLoadPending = false;
 	/** The last answer's rows and the store revision they were read at. */
 	listed: ListedRows | null = null;
 	searchText = $state('');

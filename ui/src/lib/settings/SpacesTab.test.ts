@@ -166,4 +166,25 @@ describe('spaces tab', () => {
 		await fireEvent.click(screen.getByRole('button', { name: 'Done' }));
 		expect(onclose).toHaveBeenCalledOnce();
 	});
+
+	it("the picker's swatch and hex follow the handle while dragging", async () => {
+		vi.useFakeTimers();
+		const onchange = vi.fn();
+		render(SpaceColorPicker, { open: true, color: '#4a90d9', onchange });
+		const pad = screen.getByRole('slider', { name: 'Saturation and lightness' });
+		pad.getBoundingClientRect = () => ({ left: 0, top: 0, width: 200, height: 200 }) as DOMRect;
+		const hex = () => document.querySelector('.foot .hex')!.textContent;
+		const swatch = () => document.querySelector<HTMLElement>('.foot .swatch')!.style.background;
+		expect(hex()).toBe('#4a90d9');
+		await fireEvent.pointerDown(pad, { clientX: 180, clientY: 40, pointerId: 1 });
+		await fireEvent.pointerMove(pad, { clientX: 190, clientY: 30, pointerId: 1 });
+		vi.advanceTimersByTime(16);
+		const reported = onchange.mock.lastCall![0];
+		expect(reported).not.toBe('#4a90d9');
+		// Still pressed: the foot already shows what the space was given.
+		expect(hex()).toBe(reported);
+		expect(swatch()).not.toBe('');
+		const handle = document.querySelector<HTMLElement>('.handle')!.style.background;
+		expect(swatch()).toBe(handle);
+	});
 });

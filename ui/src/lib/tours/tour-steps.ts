@@ -3,6 +3,9 @@
 
 export type Placement = 'below' | 'above' | 'center';
 
+/** The settings tour's Spaces step lights the tab's list of spaces. */
+export const SPACES_STEP_SELECTOR = '[data-tour="settings-spaces"]';
+
 export interface TourStep {
 	selector: string | null;
 	title: string;
@@ -114,7 +117,7 @@ export function settings_tour_steps(select_tab: (tab: SettingsTab) => Promise<vo
 				'Turn this on to paste copied items one by one in the order you copied them — a fast queue for multi-step pasting.'
 		},
 		{
-			selector: '[data-tour="settings-spaces"]',
+			selector: SPACES_STEP_SELECTOR,
 			placement: 'below',
 			prepare: on('Spaces'),
 			title: 'Spaces',

@@ -9,10 +9,10 @@
 import { Session } from 'node:inspector/promises';
 import { afterEach, beforeEach, it, vi } from 'vitest';
 import { fake_clip_store, installFakeBridge, type FakeBridge } from '$lib/testing';
-import type { ClipRow } from './board-clip';
-import { create_board } from './board.svelte';
+import type { ClipRow } from '$lib/dashboard/board-clip';
+import { create_board } from '$lib/dashboard/board.svelte';
 
-vi.mock('./shared', () => import('./shared-stub'));
+vi.mock('$lib/dashboard/shared', () => import('$lib/dashboard/shared-stub'));
 
 const COPIES = 100;
 const body = (i: number) => 'the quick brown fox jumps over the lazy dog '.repeat(1 + (i % 9));
