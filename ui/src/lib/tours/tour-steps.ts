@@ -16,6 +16,12 @@ export interface TourStep {
 	prepare?: () => Promise<void>;
 }
 
+/** The Spaces step names the Add chip, which sits at the strip's far end. */
+export async function reveal_add_chip(root: ParentNode = document): Promise<void> {
+	const strip = root.querySelector<HTMLElement>('[data-tour="spaces-strip"]');
+	if (strip) strip.scrollLeft = strip.scrollWidth;
+}
+
 const ready_text = (mac: boolean) =>
 	mac
 		? 'Open Settings anytime: click the Corvane menu bar icon → Control → Settings, or press ⌘, (Command + Comma). That’s where you’ll find Spaces, Universal Paste, shortcuts, and more.'
@@ -46,6 +52,7 @@ export function dashboard_tour_steps(userAgent = navigator.userAgent): TourStep[
 		{
 			selector: '[data-tour="spaces-strip"]',
 			placement: 'below',
+			prepare: () => reveal_add_chip(),
 			title: 'Spaces',
 			description:
 				'Filter by space like Text, Links, Code, Images, and Colors. Drag tabs to reorder. Tap Add to create your own.'
