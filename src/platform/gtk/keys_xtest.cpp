@@ -24,7 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A hold that its next batch never ends lets the other programs go on.
+// A hold whose next batch never comes ends by itself after this long.
 constexpr guint kHoldLimitMs = 1000;
 
 // The keyboard held between batches. Main thread only.
