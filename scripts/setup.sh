@@ -14,7 +14,7 @@ APT_PACKAGES=(
   # run: the stickers' emoji faces
   fonts-noto-color-emoji
   # tests
-  webkit2gtk-driver xvfb xauth xdotool xclip x11-utils x11-xserver-utils
+  webkit2gtk-driver xvfb xauth xdotool xclip x11-utils x11-xserver-utils x11-xkb-utils xkb-data
   imagemagick openbox xcompmgr trayer dbus dbus-x11 minisign openssl zip unzip sqlite3
   desktop-file-utils
   python3

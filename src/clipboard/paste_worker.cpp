@@ -149,7 +149,10 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
     return;
   }
   clock.sleep_for(milliseconds(100));
-  (void)keys.send(platform::release_modifiers_batch());
+  // The keyboard stays ours from the releases to the chord: a user already
+  // into the next Control+Shift+V must not have it cut in two, with its V
+  // landing in their document as a character.
+  (void)keys.send(platform::release_modifiers_batch(), platform::KeyHold::UntilNextBatch);
   clock.sleep_for(milliseconds(50));
   auto& board = platform::clipboard();
   const std::uint64_t reads = board.text_reads();
@@ -158,7 +161,7 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
   // would then be pasted twice: wait until the target has taken this one.
   // A chord that did not go out, or that no target took (the user's own
   // keys can turn it into another combination), leaves the text first.
-  if (!keys.send(platform::paste_chord_batch())) {
+  if (!keys.send(platform::paste_chord_batch(), platform::KeyHold::Batch)) {
     std::fputs(
         "Corvane: the paste keystroke could not be sent; the text stays first in the queue\n",
         stderr);
@@ -169,6 +172,7 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
     app.emit("queue-updated", nullptr);
   }
   clock.sleep_for(milliseconds(150));
+  keys.give_back_keys();  // the target has handled the chord, or never will
   end_step();
 }
 

@@ -4,9 +4,10 @@ namespace corvane::platform {
 namespace {
 
 struct NoSyntheticKeys final : SyntheticKeys {
-  Status send(const std::vector<KeyRecord>&) override {
+  Status send(const std::vector<KeyRecord>&, KeyHold) override {
     return Status::fail("no synthetic keyboard");
   }
+  void give_back_keys() override {}
 };
 
 NoSyntheticKeys no_keys;

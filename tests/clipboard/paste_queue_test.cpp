@@ -99,6 +99,10 @@ TEST_F(PasteStepTest, SuccessWritesReleasesThenSendsControlV) {
   EXPECT_THAT(describe(batches[0]), ::testing::IsSupersetOf({"Shift up", "Control up", "Alt up"}));
   EXPECT_THAT(describe(batches[0]), ::testing::Each(::testing::EndsWith(" up")));
   EXPECT_THAT(describe(batches[1]), ElementsAre("Control down", "V down", "V up", "Control up"));
+  // No key of the user's lands between the releases and the chord, and a
+  // key borrowed for V is given back once the step is done with it.
+  EXPECT_THAT(keys.holds, ElementsAre(platform::KeyHold::UntilNextBatch, platform::KeyHold::Batch));
+  EXPECT_EQ(keys.give_backs, 1);
   EXPECT_THAT(event_names(), ElementsAre("queue-updated"));
   EXPECT_THAT(get_queue_items(), ElementsAre("second"));
 }

@@ -85,6 +85,27 @@ export function key(env, ...keys) {
   }
 }
 
+// Physical keys by their keycodes on the test server's (evdev) numbering.
+export const KEYCODE = { control: 37, shift: 50, alt: 64, b: 56, v: 55 };
+
+// Presses physical keys with corvane_press_keys: steps dN (key N down), uN
+// (up) and wN (the person's pause of N ms). Resolves once the server has
+// taken every key.
+export function pressKeys(env, steps) {
+  const tool = path.join(path.dirname(process.env.CORVANE_BIN), 'corvane_press_keys');
+  return new Promise((resolve, reject) => {
+    execFile(tool, steps, { env, timeout: 120000 }, (e) => (e ? reject(e) : resolve()));
+  });
+}
+
+// A chord as a person makes it: each key `stagger` ms after the one before,
+// the last held `hold` ms, then all let go in reverse.
+export function chordSteps(keycodes, hold, stagger = 15) {
+  const down = keycodes.flatMap((k, i) => (i ? [`w${stagger}`, `d${k}`] : [`d${k}`]));
+  const up = [...keycodes].reverse().flatMap((k, i) => (i ? [`w${stagger}`, `u${k}`] : [`u${k}`]));
+  return [...down, `w${hold}`, ...up];
+}
+
 export function copyText(env, text) {
   const c = spawn('xclip', ['-selection', 'clipboard', '-i'], { env, stdio: ['pipe', 'ignore', 'ignore'] });
   c.stdin.end(text);

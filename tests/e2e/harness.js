@@ -250,11 +250,20 @@ function keepFramesDuringScreenshots(session) {
 
 // The program on a private desktop, driven through a WebDriver session that
 // has every window's page loaded before the first script runs; `handles`
-// maps window labels to session handles. `close()` tears it all down, also
-// after failures.
-export async function startProgram() {
+// maps window labels to session handles. `beforeStart(desktop)` prepares the
+// desktop before the program starts (a keyboard layout ...). `close()` tears
+// it all down, also after failures.
+export async function startProgram({ beforeStart } = {}) {
   const binary = programBinary();
   const desktop = await startDesktop();
+  if (beforeStart) {
+    try {
+      await beforeStart(desktop);
+    } catch (e) {
+      await desktop.close();
+      throw e;
+    }
+  }
   let session = null;
   const close = async () => {
     if (session) {
@@ -340,13 +349,14 @@ export function xwindows(env) {
   } catch { return []; }
 }
 
-// One program for a whole test file: `t.p` is the running program, `t.use(label)`
-// switches the session to that window.
-export function programPerFile() {
+// One program for a whole test file (started with startProgram's `options`):
+// `t.p` is the running program, `t.use(label)` switches the session to that
+// window.
+export function programPerFile(options) {
   const t = { p: null, handles: null };
   t.use = (label) => t.p.session.switchTo().window(t.handles[label]);
   before(async () => {
-    t.p = await startProgram();
+    t.p = await startProgram(options);
     t.handles = t.p.handles;
   });
   after(async () => { if (t.p) await t.p.close(); });

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gtk/hotkeys_keysyms.h"
+#include "platform/gtk/keyboard_map.h"
 #include "platform/gtk/main_thread.h"
 
 // Xlib defines Status as a macro; ours is a type.
@@ -26,8 +26,9 @@ constexpr unsigned kRelevantMods = ShiftMask | ControlMask | Mod1Mask | Mod4Mask
 
 struct Grab {
   Hotkey hotkey;
-  KeyCode keycode = 0;
+  KeyCode keycode = 0;  // 0 while the keyboard has no such key
   unsigned mods = 0;
+  std::vector<unsigned> locks;  // the lock-modifier mixes it was grabbed with
   HotkeyHandler handler;
   bool down = false;
 };
@@ -48,14 +49,33 @@ unsigned x_mods(std::uint8_t modifiers) {
 }
 
 // The lock modifiers a grab must ignore: CapsLock and NumLock, in every mix.
-std::vector<unsigned> lock_variants() {
-  unsigned num = XkbKeysymToModifiers(xdisplay(), XK_Num_Lock);
+std::vector<unsigned> lock_variants(const KeyboardMap& map) {
+  unsigned num = modifiers_of(map, XK_Num_Lock);
   if (!num) num = Mod2Mask;
   return {0, LockMask, num, LockMask | num};
 }
 
 void ungrab(const Grab& g) {
-  for (unsigned v : lock_variants()) XUngrabKey(xdisplay(), g.keycode, g.mods | v, xroot());
+  if (!g.keycode) return;
+  for (unsigned v : g.locks) XUngrabKey(xdisplay(), g.keycode, g.mods | v, xroot());
+}
+
+// Grabs the key in every lock mix; answers the X error, or 0.
+int grab(Grab& g, KeyCode keycode, std::vector<unsigned> locks) {
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(display);
+  for (unsigned v : locks)
+    XGrabKey(xdisplay(), keycode, g.mods | v, xroot(), False, GrabModeAsync, GrabModeAsync);
+  int error = gdk_x11_display_error_trap_pop(display);
+  g.keycode = keycode;
+  g.locks = std::move(locks);
+  if (error) {
+    gdk_x11_display_error_trap_push(display);
+    ungrab(g);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    g.keycode = 0;
+  }
+  return error;
 }
 
 // X autorepeat without detectable repeat sends a release and a press with
@@ -95,29 +115,42 @@ GdkFilterReturn key_filter(GdkXEvent* native, GdkEvent*, gpointer) {
 
 Status register_on_main(const Hotkey& hotkey, HotkeyHandler handler) {
   const std::string name = hotkey_text(hotkey);
-  KeySym sym = keysym_for_code(hotkey.code);
-  KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(xdisplay(), sym);
+  // By the key's place on the keyboard, not by the character the layout
+  // puts there: a layout without Latin letters still has a B key.
+  KeyboardMap map = read_keyboard_map(xdisplay());
+  KeyCode code = keycode_for_code(map, hotkey.code);
   if (!code)
     return Status::fail("Failed to register hotkey " + name + ": the keyboard has no such key");
-  auto grab = std::make_shared<Grab>(Grab{hotkey, code, x_mods(hotkey.modifiers), handler});
-  for (const auto& g : grabs)
-    if (g->keycode == grab->keycode && g->mods == grab->mods)
+  auto g = std::make_shared<Grab>(Grab{hotkey, 0, x_mods(hotkey.modifiers), {}, handler});
+  for (const auto& other : grabs)
+    if (other->keycode == code && other->mods == g->mods)
       return Status::fail("Failed to register hotkey " + name + ": it is already registered");
-  GdkDisplay* display = gdk_display_get_default();
-  gdk_x11_display_error_trap_push(display);
-  for (unsigned v : lock_variants())
-    XGrabKey(xdisplay(), code, grab->mods | v, xroot(), False, GrabModeAsync, GrabModeAsync);
-  int error = gdk_x11_display_error_trap_pop(display);
-  if (error) {
-    gdk_x11_display_error_trap_push(display);
-    ungrab(*grab);
-    gdk_x11_display_error_trap_pop_ignored(display);
+  if (int error = grab(*g, code, lock_variants(map)))
     return Status::fail("Failed to register hotkey " + name +
                         (error == BadAccess ? ": it is already taken by another application"
                                             : ": the X server refused the grab"));
-  }
-  grabs.push_back(std::move(grab));
+  grabs.push_back(std::move(g));
   return ok_status();
+}
+
+// A new keymap can move a key to another keycode (other key numbering) or
+// NumLock to another modifier: each hotkey is grabbed again where it now
+// is. One that cannot be grabbed there waits, silent, for the next change.
+void regrab_for_new_keymap(GdkKeymap*, gpointer) {
+  if (grabs.empty()) return;
+  KeyboardMap map = read_keyboard_map(xdisplay());
+  const std::vector<unsigned> locks = lock_variants(map);
+  GdkDisplay* display = gdk_display_get_default();
+  for (const auto& g : grabs) {
+    KeyCode code = keycode_for_code(map, g->hotkey.code);
+    if (code == g->keycode && locks == g->locks) continue;
+    gdk_x11_display_error_trap_push(display);
+    ungrab(*g);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    g->keycode = 0;
+    g->down = false;
+    if (code) grab(*g, code, locks);
+  }
 }
 
 void unregister_on_main() {
@@ -154,6 +187,8 @@ void install_hotkeys() {
   Bool detectable = False;
   XkbSetDetectableAutoRepeat(xdisplay(), True, &detectable);
   gdk_window_add_filter(gdk_get_default_root_window(), key_filter, nullptr);
+  g_signal_connect(gdk_keymap_get_for_display(gdk_display_get_default()), "keys-changed",
+                   G_CALLBACK(regrab_for_new_keymap), nullptr);
   set_hotkeys(&facility);
 }
 

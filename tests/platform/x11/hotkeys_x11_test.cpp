@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "platform/gtk/hotkeys_keysyms.h"
 #include "platform/hotkeys.h"
+#include "x_keyboard.h"
 #include "x_session.h"
+
+// Xlib last: its macros (Status, None) would rename ours and the test framework's.
+#include <gdk/gdkx.h>
+
+#include "platform/gtk/keyboard_map.h"
+#include "platform/gtk/physical_keys.h"
+#undef Status
 
 namespace corvane::testing {
 namespace {
@@ -96,9 +103,14 @@ TEST_F(X11Hotkeys, SameHotkeyTwiceIsRefused) {
 namespace corvane::testing {
 namespace {
 
-TEST(X11HotkeyKeys, EveryKeyCodeHasAnXKeysymAndTheCommonOnesRegister) {
+TEST(X11HotkeyKeys, EveryKeyCodeFindsItsPhysicalKeyAndTheCommonOnesRegister) {
+  auto map = platform::gtk::read_keyboard_map(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()));
   for (auto code : platform::hotkey_codes()) {
-    EXPECT_NE(platform::gtk::keysym_for_code(code), NoSymbol) << code;
+    // By its XKB name, which on this server's numbering is its evdev code + 8.
+    ASSERT_TRUE(platform::gtk::physical_key(code)) << code;
+    EXPECT_EQ(platform::gtk::keycode_for_code(map, code),
+              platform::gtk::physical_key(code)->evdev_keycode)
+        << code;
     // F13 to F24 and a few others may lack a key on this keyboard map.
     bool common = !(code.size() == 3 && code[0] == 'F' && code > "F12") &&
                   code != "IntlBackslash" && code != "NumpadEqual";
@@ -110,6 +122,59 @@ TEST(X11HotkeyKeys, EveryKeyCodeHasAnXKeysymAndTheCommonOnesRegister) {
     }
   }
   EXPECT_TRUE(platform::hotkeys().unregister_all());
+}
+
+// A shortcut names a key by its place, as the settings page records it:
+// whatever the layout puts on that key, and whether or not it has Latin
+// letters, the same key fires it and no other.
+class X11HotkeysUnderLayouts : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    hotkeys().unregister_all();
+    set_layout({"us"});
+  }
+  Recorder popup, other;
+  OtherKeyboard keyboard;
+};
+
+TEST_F(X11HotkeysUnderLayouts, TheShortcutIsItsPhysicalKeyInEveryLayout) {
+  using namespace keycode;
+  for (const char* layout : {"ru", "fr", "us"}) {
+    SCOPED_TRACE(layout);
+    set_layout({layout});
+    ASSERT_TRUE(hotkeys().register_hotkey(ctrl_shift_b(), popup.handler()));
+    ASSERT_TRUE(
+        hotkeys().register_hotkey(*platform::parse_hotkey("Control+Alt+KeyQ"), other.handler()));
+    keyboard.tap({kControl, kShift, kB});
+    ASSERT_TRUE(pump_until([&] { return popup.seen.size() == 2; }));
+    // On AZERTY the Q key carries "a" and the A key carries "q".
+    keyboard.tap({kControl, kAlt, kA});
+    keyboard.tap({kControl, kAlt, kQ});
+    ASSERT_TRUE(pump_until([&] { return other.seen.size() == 2; }));
+    pump_for(100ms);
+    EXPECT_EQ(other.seen.size(), 2u) << "another key fired the shortcut";
+    EXPECT_EQ(popup.seen.size(), 2u);
+    popup.seen.clear();
+    other.seen.clear();
+    ASSERT_TRUE(hotkeys().unregister_all());
+  }
+}
+
+// A keymap whose numbering puts the arrow keys on other keycodes: the
+// shortcut moves with its key.
+TEST_F(X11HotkeysUnderLayouts, AShortcutIsGrabbedAgainWhenTheKeymapChanges) {
+  using namespace keycode;
+  ASSERT_TRUE(
+      hotkeys().register_hotkey(*platform::parse_hotkey("Control+Alt+ArrowUp"), popup.handler()));
+  keyboard.tap({kControl, kAlt, kArrowUp});
+  ASSERT_TRUE(pump_until([&] { return popup.seen.size() == 2; }));
+  set_layout({"-keycodes", "xfree86", "us"});
+  constexpr KeyCode kArrowUpThere = 98;
+  keyboard.tap({kControl, kAlt, kArrowUpThere});
+  EXPECT_TRUE(pump_until([&] { return popup.seen.size() == 4; }));
+  set_layout({"-keycodes", "evdev", "us"});
+  keyboard.tap({kControl, kAlt, kArrowUp});
+  EXPECT_TRUE(pump_until([&] { return popup.seen.size() == 6; }));
 }
 
 }  // namespace

@@ -7,7 +7,14 @@
 #include "platform/clipboard.h"
 #include "platform/hotkeys.h"
 #include "platform/synthetic_keys.h"
+#include "x_keyboard.h"
 #include "x_session.h"
+
+// Xlib last: its macros (Status, None) would rename ours and the test framework's.
+#include <gdk/gdkx.h>
+
+#include "platform/gtk/keyboard_map.h"
+#undef Status
 
 namespace corvane::testing {
 namespace {
@@ -20,8 +27,9 @@ using Flag = std::shared_ptr<std::atomic<bool>>;
 // flag says both batches were accepted.
 void paste_from_worker(Flag done) {
   std::thread([done] {
-    bool ok = synthetic_keys().send(platform::release_modifiers_batch()) &&
-              synthetic_keys().send(platform::paste_chord_batch());
+    bool ok = synthetic_keys().send(platform::release_modifiers_batch(),
+                                    platform::KeyHold::UntilNextBatch) &&
+              synthetic_keys().send(platform::paste_chord_batch(), platform::KeyHold::Batch);
     *done = ok;
   }).detach();
 }
@@ -83,15 +91,91 @@ TEST(X11SyntheticPasteUnderAWindowManager, PastesAfterAQuickShortcut) {
         if (s != platform::HotkeyState::Pressed) return;
         std::thread([pastes] {
           std::this_thread::sleep_for(100ms);
-          synthetic_keys().send(platform::release_modifiers_batch());
+          synthetic_keys().send(platform::release_modifiers_batch(),
+                                platform::KeyHold::UntilNextBatch);
           std::this_thread::sleep_for(50ms);
-          synthetic_keys().send(platform::paste_chord_batch());
+          synthetic_keys().send(platform::paste_chord_batch(), platform::KeyHold::Batch);
           ++*pastes;
         }).detach();
       }));
   ASSERT_EQ(run({"xdotool", "key", "ctrl+shift+v"}).exit_status, 0);
   EXPECT_EQ(target.wait_line("text:after the shortcut", 10s), "text:after the shortcut");
   EXPECT_TRUE(pump_until([&] { return *pastes == 1; }));
+  platform::hotkeys().unregister_all();
+}
+
+}  // namespace
+}  // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+Display* our_display() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+// Programs bind paste by keysym: the chord must carry a key that types "v"
+// in the layout in use, which a layout without Latin letters has nowhere.
+class X11SyntheticPasteUnderLayouts : public ::testing::Test {
+ protected:
+  void TearDown() override { set_layout({"us"}); }
+};
+
+TEST_F(X11SyntheticPasteUnderLayouts, PastesWhateverTheLayoutInUse) {
+  struct Case {
+    std::vector<std::string> layout;
+    int group;  // the layout in use among those set
+  };
+  const Case cases[] = {{{"ru"}, 0}, {{"us,ru"}, 1}, {{"fr"}, 0}, {{"us,ru"}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout.front() + " group " + std::to_string(c.group));
+    set_layout(c.layout);
+    ASSERT_TRUE(XkbLockGroup(our_display(), XkbUseCoreKbd, c.group));
+    XSync(our_display(), False);
+    Child target({helper_path(), "text-field"});
+    ASSERT_EQ(target.wait_line("focused"), "focused");
+    const std::string text = "pasted under " + c.layout.front();
+    ASSERT_TRUE(platform::clipboard().set_text(text));
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    paste_from_worker(done);
+    EXPECT_EQ(target.wait_line("text:", 10s), "text:" + text);
+    ASSERT_TRUE(pump_until([&] { return done->load(); }));
+    synthetic_keys().give_back_keys();
+    // A key borrowed for "v" is given back: the layout is as it was.
+    auto map = platform::gtk::read_keyboard_map(our_display());
+    const bool layout_has_v = c.layout.front() != "ru";
+    EXPECT_EQ(platform::gtk::keycodes_with_keysym(map, XK_v).empty(), !layout_has_v);
+  }
+}
+
+// The user is part-way into the next Control+Shift+V, Control already down,
+// when a paste's releases go out; the rest of their chord comes while the
+// paste is still under way. It must reach the shortcut as the whole chord,
+// not the focused field as a "V".
+TEST(X11SyntheticPasteBesideTheUsersKeys, AChordTheUserIsMakingStaysWhole) {
+  using namespace keycode;
+  Child target({helper_path(), "text-field"});
+  ASSERT_EQ(target.wait_line("focused"), "focused");
+  ASSERT_TRUE(platform::clipboard().set_text("first"));
+  auto presses = std::make_shared<std::atomic<int>>(0);
+  ASSERT_TRUE(platform::hotkeys().register_hotkey(*platform::parse_hotkey("Control+Shift+KeyV"),
+                                                  [presses](platform::HotkeyState s) {
+                                                    if (s == platform::HotkeyState::Pressed)
+                                                      ++*presses;
+                                                  }));
+  OtherKeyboard user;
+  user.press(kControl);
+  XSync(user.display, False);
+  ASSERT_TRUE(synthetic_keys().send(platform::release_modifiers_batch(),
+                                    platform::KeyHold::UntilNextBatch));
+  user.press(kShift);
+  user.press(kV);
+  ASSERT_TRUE(synthetic_keys().send(platform::paste_chord_batch(), platform::KeyHold::Batch));
+  user.release(kV);
+  user.release(kShift);
+  user.release(kControl);
+  XSync(user.display, False);
+  // The user's V came to the shortcut, so it cannot have reached the field.
+  EXPECT_TRUE(pump_until([&] { return *presses == 1; })) << "the user's chord did not arrive whole";
+  EXPECT_EQ(target.wait_line("text:", 10s), "text:first");
   platform::hotkeys().unregister_all();
 }
 
