@@ -16,7 +16,8 @@
 // KB) and a screenshot-like picture (several MB at 3840 x 2160). For each
 // PNG row the program's own capture marks (CORVANE_TRACE_CAPTURE, which a
 // program without them ignores) give each step's median and share of the
-// time from the start of xclip to the stored row.
+// time from the start of xclip to the stored row; the PNG rows run on a
+// program of their own, started with the marks on.
 //
 // A row is seen when the store file changes and its rollback journal is gone
 // (polled every 2 ms with stat, which costs far less than opening the store),
@@ -219,21 +220,34 @@ async function imageCopies(env, store, marks) {
   return out;
 }
 
-async function main() {
+// Runs `fn` on a program of its own, on a desktop of its own; with `traced`
+// the program marks its capture steps.
+async function withProgram(traced, fn) {
   const desk = await bareDesktop();
   const store = storeFile(desk.env);
-  const report = { load_before: os.loadavg().map((l) => l.toFixed(2)).join(' '), cpus: os.cpus().length };
   try {
-    const program = desk.run({ CORVANE_TRACE_CAPTURE: '1' });
+    const program = desk.run(traced ? { CORVANE_TRACE_CAPTURE: '1' } : {});
     const marks = captureMarks(program);
     await waitForSetup(store);
     await sleep(2000);
-    let rows = clipCount(store);
-    if (flags.has('--images')) report.large = await imageCopies(desk.env, store, marks);
-    else await allRows(desk, program, store, marks, report, rows);
+    await fn(desk, program, store, marks);
+  } finally {
+    await desk.close();
+  }
+}
+
+async function main() {
+  const report = { load_before: os.loadavg().map((l) => l.toFixed(2)).join(' '), cpus: os.cpus().length };
+  try {
+    // The marks are left out of the other rows: the lines they write cost a
+    // fast burst a copy or two on a busy machine.
+    if (!flags.has('--images'))
+      await withProgram(false, (desk, program, store) => allRows(desk, program, store, report, clipCount(store)));
+    await withProgram(true, async (desk, program, store, marks) => {
+      report.large = { ...report.large, ...(await imageCopies(desk.env, store, marks)) };
+    });
   } finally {
     report.load_after = os.loadavg().map((l) => l.toFixed(2)).join(' ');
-    await desk.close();
   }
   console.log(JSON.stringify(report, null, 2));
   if (failures.length) {
@@ -242,7 +256,7 @@ async function main() {
   }
 }
 
-async function allRows(desk, program, store, marks, report, rows) {
+async function allRows(desk, program, store, report, rows) {
   const latencies = [];
   let missed = 0;
   for (let i = 0; i < 200; i++) {
@@ -279,8 +293,6 @@ async function allRows(desk, program, store, marks, report, rows) {
     text_10MB_ms: await largeCopies(desk.env, store, '10 MB text', 3, (i) => textOf(ten, i), null, 30000),
     text_10MB_read_alongside_ms: [],
     text_100MB_ms: await largeCopies(desk.env, store, '100 MB text', 1, (i) => textOf(100 << 20, i), null, 60000),
-    png_1920x1080_ms: [],
-    png_3840x2160_ms: [],
   };
   for (let i = 0; i < 3; i++) {
     await sleep(1200);
@@ -291,7 +303,6 @@ async function allRows(desk, program, store, marks, report, rows) {
     if (ms === null) failures.push(`10 MB text read alongside #${i + 1} was not stored`);
     report.large.text_10MB_read_alongside_ms.push(ms === null ? 'not stored' : Math.round(ms));
   }
-  Object.assign(report.large, await imageCopies(desk.env, store, marks));
 
   if (!flags.has('--no-idle')) {
     await sleep(3000);
