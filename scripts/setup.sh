@@ -8,7 +8,7 @@ APT_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libwebkit2gtk-4.1-dev libxfixes-dev libxtst-dev libgl1-mesa-dri
   libcurl4-openssl-dev libsodium-dev nlohmann-json3-dev libasio-dev
-  libspng-dev libstb-dev libbrotli-dev libutf8proc-dev zlib1g-dev libzip-dev patchelf
+  libspng-dev libdeflate-dev libstb-dev libbrotli-dev libutf8proc-dev zlib1g-dev libzip-dev patchelf
   libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
   # run: the stickers' emoji faces

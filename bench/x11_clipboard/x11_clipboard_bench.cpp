@@ -12,6 +12,7 @@
 #include "platform/clipboard.h"
 #include "platform/gtk/clipboard_gtk.h"
 #include "platform/gtk/clipboard_image_codec.h"
+#include "platform/plain_png.h"
 
 namespace {
 
@@ -121,18 +122,29 @@ void BM_XclipReadsText10MB(benchmark::State& state) {
   }
 }
 
-// Decoding alone, without the transfer.
+// Decoding alone, without the transfer: with the argument 0 through the
+// general decoder, with 1 as a read does it (the file checked, then a plain
+// 8-bit RGBA PNG inflated in one call).
 void BM_DecodePng3840x2160(benchmark::State& state) {
   const std::string png = large_png();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(png.data());
   for (auto _ : state) {
-    auto image = corvane::platform::gtk::decode_clipboard_image(bytes, png.size());
+    const bool plain =
+        state.range(0) == 1 && corvane::platform::is_plain_rgba_png(bytes, png.size());
+    auto image = corvane::platform::gtk::decode_clipboard_image(bytes, png.size(), plain);
+    if (!image) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(image);
   }
+  state.counters["png_bytes"] = double(png.size());
 }
 
 BENCHMARK(BM_XclipReadsText10MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_DecodePng3840x2160)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_DecodePng3840x2160)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(10);
 BENCHMARK(BM_GetText)
     ->Arg(10)
     ->Arg(100)

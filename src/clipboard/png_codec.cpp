@@ -6,6 +6,8 @@
 #include "clipboard/codec_formats.h"
 #include "clipboard/image_codec.h"
 #include "platform/huge_pages.h"
+#include "platform/plain_png.h"
+#include "platform/plain_png_decode.h"
 
 namespace corvane::clipboard {
 namespace {
@@ -60,6 +62,11 @@ namespace codec {
 
 Result<platform::RgbaImage> decode_png(std::span<const std::uint8_t> bytes, std::uint64_t limit) {
   using Image = platform::RgbaImage;
+  // Image clips hold such files: a preview of a large screenshot is made
+  // from it at about twice the speed of the general decoder.
+  if (platform::is_plain_rgba_png(bytes.data(), bytes.size()))
+    if (auto quick = platform::decode_plain_rgba_png(bytes.data(), bytes.size(), limit))
+      return Result<Image>::ok(std::move(*quick));
   Ctx ctx(spng_ctx_new(0));
   if (!ctx) return Result<Image>::fail("out of memory");
   // Ancillary chunks are kept in memory while decoding: bound them too.

@@ -94,8 +94,18 @@ bool is_blank(std::string_view s) {
 std::string strip_whitespace(std::string_view s) {
   std::string out;
   out.reserve(s.size());
+  // A run of ASCII without white space (all of a Base64 text) is taken
+  // whole; only other characters are decoded one by one.
+  auto plain = [](unsigned char c) { return c < 0x80 && c != ' ' && (c < '\t' || c > '\r'); };
   std::size_t len = 0;
   for (std::size_t i = 0; i < s.size(); i += len) {
+    std::size_t run = i;
+    while (run < s.size() && plain(static_cast<unsigned char>(s[run]))) ++run;
+    if (run > i) {
+      out.append(s.substr(i, run - i));
+      len = run - i;
+      continue;
+    }
     if (!is_white_space(decode_char_at(s, i, len))) out.append(s.substr(i, len));
   }
   return out;

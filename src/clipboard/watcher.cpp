@@ -18,6 +18,7 @@
 #include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
 #include "database/busy_wait.h"
+#include "platform/capture_trace.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 
@@ -115,6 +116,7 @@ bool handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
   const std::string category = classify_text(text);
   std::lock_guard lock(db->lock);
   const InsertOutcome outcome = insert_or_keep(app, db->conn, {text, category, &text});
+  platform::capture_mark("insert");
   if (outcome == InsertOutcome::failed) {
     record_seen();
     return true;
@@ -138,6 +140,7 @@ bool handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
 bool handle_image(platform::App& app, const database::DbHandle& db, const Poll& poll,
                   const platform::RgbaImage& image, const std::optional<std::string>& text) {
   const std::uint64_t hash = image_hash(image.rgba);
+  platform::capture_mark("image hash");
   const bool own = written_image_hash().get() == hash;
   const bool deleted = deleted_image_hash().get() == hash;
   const bool over_window = more_than_repeat_window_since(last_image_event_at().get());
@@ -163,6 +166,7 @@ bool handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
   }
 
   auto url = image_to_png_data_url(image);
+  platform::capture_mark("data url");
   if (!url) {  // try the same contents again at the next poll
     platform::clock().sleep_for(kConversionFailureWait);
     return false;
@@ -171,6 +175,7 @@ bool handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
     std::lock_guard lock(db->lock);
     const InsertOutcome outcome =
         insert_or_keep(app, db->conn, {*url, "image", text ? &*text : nullptr});
+    platform::capture_mark("insert");
     if (outcome == InsertOutcome::failed) {
       record_seen();
     } else {
@@ -228,6 +233,7 @@ void watch_step(platform::App& app, const database::DbHandle& db, WatchLoopState
     return;
   }
 
+  platform::capture_mark("look");
   const std::uint32_t deleted = deleted_seq().get();
   std::optional<std::string> text = read_clipboard_text();
   std::optional<platform::RgbaImage> image = read_clipboard_image();

@@ -9,16 +9,27 @@
 #include "clipboard/data_url.h"
 #include "clipboard/image_codec.h"
 #include "database/clip_queries.h"
+#include "database/open.h"
 
 namespace corvane::notch {
 namespace {
 
-// Entries by clip id and the longer side they were made for.
+// Entries by store, clip id and the longer side they were made for. Ids
+// start again in a store file that replaced the old one: the serial of the
+// connection keeps a picture of the old store from showing for a new clip.
 struct ThumbKey {
+  long long store = 0;
   std::int64_t id = 0;
   std::uint32_t side = 0;
   bool operator==(const ThumbKey&) const = default;
 };
+
+// The serial of the connection the store lock leads to now (taking the lock
+// opens a replaced store file anew).
+long long store_serial(const database::DbHandle& db) {
+  std::lock_guard lock(db->lock);
+  return database::db_connection_serial(db->conn);
+}
 
 struct ThumbnailCache {
   explicit ThumbnailCache(std::size_t limit) : limit(limit) {}
@@ -123,6 +134,7 @@ namespace {
 std::optional<std::string> cached_or_built(ThumbnailCache& cache, const database::DbHandle& db,
                                            ThumbKey key, std::mutex* build_lock) {
   std::uint64_t forgets_before = 0;
+  key.store = store_serial(db);
   {
     std::lock_guard lock(cache.lock);
     for (const auto& [entry_key, thumb] : cache.entries) {
@@ -134,6 +146,7 @@ std::optional<std::string> cached_or_built(ThumbnailCache& cache, const database
   {
     std::lock_guard lock(db->lock);
     content = database::db_get_clip_content(db->conn, key.id);
+    key.store = database::db_connection_serial(db->conn);  // the store it was read from
   }
   if (!content) return std::nullopt;
   std::unique_lock<std::mutex> building;
@@ -151,7 +164,7 @@ std::optional<std::string> cached_or_built(ThumbnailCache& cache, const database
 }  // namespace
 
 std::optional<std::string> get_notch_thumb(const database::DbHandle& db, std::int64_t id) {
-  return cached_or_built(thumbnail_cache(), db, {id, kThumbMaxSide}, nullptr);
+  return cached_or_built(thumbnail_cache(), db, {0, id, kThumbMaxSide}, nullptr);
 }
 
 std::optional<std::string> get_clip_preview(const database::DbHandle& db, std::int64_t id,
@@ -159,13 +172,13 @@ std::optional<std::string> get_clip_preview(const database::DbHandle& db, std::i
   static std::mutex build_lock;
   const auto side = static_cast<std::uint32_t>(
       std::clamp<std::int64_t>(max_side, kPreviewMinSide, kPreviewMaxSide));
-  return cached_or_built(preview_cache(), db, {id, side}, &build_lock);
+  return cached_or_built(preview_cache(), db, {0, id, side}, &build_lock);
 }
 
-void cache_notch_thumb(std::int64_t id, const std::string& thumb) {
+void cache_notch_thumb(long long store, std::int64_t id, const std::string& thumb) {
   auto& cache = thumbnail_cache();
   std::lock_guard lock(cache.lock);
-  insert_locked(cache, {id, kThumbMaxSide}, thumb);
+  insert_locked(cache, {store, id, kThumbMaxSide}, thumb);
 }
 
 void forget_thumbnail(std::int64_t id) {

@@ -2,7 +2,8 @@
 // Image clips as small PNG data URLs: the notch's thumbnails (longer side at
 // most 192 pixels, the 24 most recently built kept in memory) and the lists'
 // previews, sized for the box a page draws them in (the 48 most recently
-// built kept), so no page decodes a large picture to show it small.
+// built kept), so no page decodes a large picture to show it small. Both are
+// kept by store (the serial of its connection) and clip id.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +48,9 @@ std::optional<std::string> get_notch_thumb(const database::DbHandle& db, std::in
 std::optional<std::string> get_clip_preview(const database::DbHandle& db, std::int64_t id,
                                             std::int64_t max_side);
 
-// Keeps a copy at the newest end, replacing the clip's entry, dropping the
-// oldest beyond 24.
-void cache_notch_thumb(std::int64_t id, const std::string& thumb);
+// Keeps a copy at the newest end, replacing the entry of the clip in the
+// store of connection serial `store`, dropping the oldest beyond 24.
+void cache_notch_thumb(long long store, std::int64_t id, const std::string& thumb);
 
 // A deleted clip (or a cleared history) must not stay readable through the
 // cache; a build already under way when one of these runs is not cached.

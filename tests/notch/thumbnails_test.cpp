@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/clip_history.h"
@@ -7,6 +8,8 @@
 #include "clipboard/data_url.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/test_images.h"
+#include "database/clip_updates.h"
+#include "database/open.h"
 #include "notch/notch_fixture.h"
 #include "notch/thumbnails.h"
 
@@ -207,6 +210,39 @@ TEST_F(ThumbnailTest, PreviewsFitTheAskedSideAndAreKeptPerSide) {
   EXPECT_FALSE(get_clip_preview(handle, 999999, 480));
   ASSERT_TRUE(app::delete_clip(app, handle, small));
   EXPECT_FALSE(get_clip_preview(handle, small, 480));
+}
+
+TEST_F(ThumbnailTest, AStoreFileReplacedWhileRunningShowsItsOwnPictures) {
+  // The store as the program holds it: followed at its path.
+  const std::string followed_path = (dir / "followed.db").string();
+  auto store_with = [&](const std::string& file, std::uint32_t side) {
+    auto opened = database::db_try_open(file);
+    ASSERT_TRUE(opened) << opened.error;
+    ASSERT_TRUE(database::db_insert_clip(*opened, png_url(solid(side, side)), "image"));
+    sqlite3_close(*opened);
+  };
+  store_with(followed_path, 10);
+  auto opened = database::db_try_open(followed_path);
+  ASSERT_TRUE(opened) << opened.error;
+  auto followed = database::make_db_handle(*opened, followed_path);
+  ASSERT_EQ(decode_thumb(*get_notch_thumb(followed, 1)).width, 10u);
+  ASSERT_EQ(decode_thumb(*get_clip_preview(followed, 1, 480)).width, 10u);
+
+  // Another store file takes its place; its first clip has the same id.
+  const std::string other = (dir / "other.db").string();
+  store_with(other, 20);
+  std::filesystem::rename(other, followed_path);
+  ::testing::internal::CaptureStderr();
+  auto thumb = get_notch_thumb(followed, 1);
+  auto preview = get_clip_preview(followed, 1, 480);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(thumb);
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(decode_thumb(*thumb).width, 20u);
+  EXPECT_EQ(decode_thumb(*preview).width, 20u);
+  std::lock_guard lock(followed->lock);
+  sqlite3_close(followed->conn);
+  followed->conn = nullptr;
 }
 
 }  // namespace

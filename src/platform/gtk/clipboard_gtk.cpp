@@ -12,9 +12,10 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/capture_trace.h"
 #include "platform/gtk/clipboard_image_codec.h"
 #include "platform/gtk/main_thread.h"
-#include "platform/gtk/plain_png.h"
+#include "platform/plain_png.h"
 #include "platform/gtk/selection_reader.h"
 
 namespace corvane::platform::gtk {
@@ -171,6 +172,7 @@ struct GtkClipboardFacility final : Clipboard {
       offer.silent = outcome == SelectionReader::Outcome::silent;
       // A new owner came during the question: ask it at the next read.
       offer.asked = outcome != SelectionReader::Outcome::superseded;
+      capture_mark("targets");
     }
     return offer;
   }
@@ -269,6 +271,7 @@ struct GtkClipboardFacility final : Clipboard {
           return true;
         },
         error);
+    capture_mark("text transfer");
     return got ? TextResult::ok(std::move(text)) : TextResult::fail(error);
   }
 
@@ -288,10 +291,13 @@ struct GtkClipboardFacility final : Clipboard {
           return true;
         },
         error);
+    capture_mark("image transfer");
     if (!got) return Result<RgbaImage>::fail(error);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    Result<RgbaImage> image = decode_clipboard_image(data, bytes.size());
-    if (image && is_plain_rgba_png(data, bytes.size())) image->png = std::move(bytes);
+    const bool plain = is_plain_rgba_png(data, bytes.size());
+    Result<RgbaImage> image = decode_clipboard_image(data, bytes.size(), plain);
+    if (image && plain) image->png = std::move(bytes);
+    capture_mark("image decode");
     return image;
   }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/plain_png_decode.h"
 #include "platform/gtk/toolkit_loader.h"
 #include "platform/huge_pages.h"
 
@@ -118,9 +119,11 @@ ImageResult decode_with_pixbuf(const std::uint8_t* data, std::size_t size) {
 
 std::atomic<std::uint64_t> decodes{0};
 
-ImageResult decode_any(const std::uint8_t* data, std::size_t size) {
+ImageResult decode_any(const std::uint8_t* data, std::size_t size, bool plain_rgba_png) {
   decodes.fetch_add(1);
   try {
+    if (plain_rgba_png)
+      if (auto quick = decode_plain_rgba_png(data, size)) return ImageResult::ok(std::move(*quick));
     return is_png(data, size) ? decode_png(data, size) : decode_with_pixbuf(data, size);
   } catch (const std::bad_alloc&) {
     return ImageResult::fail("out of memory");
@@ -146,7 +149,8 @@ std::uint64_t digest_of(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-Result<RgbaImage> decode_clipboard_image(const std::uint8_t* data, std::size_t size) {
+Result<RgbaImage> decode_clipboard_image(const std::uint8_t* data, std::size_t size,
+                                         bool plain_rgba_png) {
   if (size == 0) return ImageResult::fail("empty image data");
   const std::uint64_t digest = digest_of(data, size);
   LastFailure& failed = last_failure();
@@ -155,7 +159,7 @@ Result<RgbaImage> decode_clipboard_image(const std::uint8_t* data, std::size_t s
     if (!failed.error.empty() && failed.size == size && failed.digest == digest)
       return ImageResult::fail(failed.error);
   }
-  ImageResult result = decode_any(data, size);
+  ImageResult result = decode_any(data, size, plain_rgba_png);
   if (!result) {
     std::lock_guard lock(failed.m);
     failed.size = size;

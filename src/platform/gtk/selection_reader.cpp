@@ -17,6 +17,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPropertyPool = 16;
+// Names beyond the pool, which take the place of properties left where they
+// stopped until the window is renewed.
+constexpr int kSpareNames = 4;
 // A property is read in slices of this many bytes, so no single reply
 // (which Xlib holds whole) is larger.
 constexpr std::size_t kSliceBytes = std::size_t(16) << 20;
@@ -33,7 +36,26 @@ Window gdk_clipboard_owner() {
                             gdk_x11_get_xatom_by_name_for_display(display, "CLIPBOARD"));
 }
 
-bool SelectionReader::open(OwnerChanged on_change, std::chrono::milliseconds silence_limit) {
+void SelectionReader::make_window() {
+  window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(dpy_, window_, PropertyChangeMask);
+  properties_.assign(names_.begin(), names_.begin() + kPropertyPool);
+  next_property_ = 0;
+}
+
+void SelectionReader::renew_window() {
+  // What the old window still holds goes with it; answers and chunks still
+  // addressed to it are not ours to read any more.
+  XDestroyWindow(dpy_, window_);
+  abandoned_.clear();
+  draining_.clear();
+  left_.clear();
+  renew_window_ = false;
+  make_window();
+}
+
+bool SelectionReader::open(OwnerChanged on_change, std::chrono::milliseconds silence_limit,
+                           std::size_t max_bytes) {
   dpy_ = XOpenDisplay(nullptr);
   if (!dpy_) return false;
   int error_base = 0;
@@ -44,13 +66,13 @@ bool SelectionReader::open(OwnerChanged on_change, std::chrono::milliseconds sil
   }
   on_change_ = std::move(on_change);
   silence_limit_ = silence_limit;
+  max_bytes_ = std::min(max_bytes, kMaxBytes);
   clipboard_ = atom("CLIPBOARD");
   targets_ = atom("TARGETS");
   incr_ = atom("INCR");
-  for (int i = 0; i < kPropertyPool; ++i) properties_.push_back(pool_atom(dpy_, i));
+  for (int i = 0; i < kPropertyPool + kSpareNames; ++i) names_.push_back(pool_atom(dpy_, i));
+  make_window();
   const Window root = DefaultRootWindow(dpy_);
-  window_ = XCreateSimpleWindow(dpy_, root, 0, 0, 1, 1, 0, 0, 0);
-  XSelectInput(dpy_, window_, PropertyChangeMask);
   XFixesSelectSelectionInput(dpy_, root, clipboard_,
                              XFixesSetSelectionOwnerNotifyMask |
                                  XFixesSelectionWindowDestroyNotifyMask |
@@ -106,7 +128,7 @@ void SelectionReader::handle(_XEvent& ev) {
     std::string dropped;
     const Take took = take_property(changed, type, dropped);
     drained->second += dropped.size();
-    if (took == Take::too_large || drained->second > kMaxBytes) {
+    if (took == Take::too_large || drained->second > max_bytes_) {
       draining_.erase(drained);
       retire(changed);
     } else if (took == Take::taken && dropped.empty()) {
@@ -158,7 +180,7 @@ Atom SelectionReader::next_property() {
   // another is free.
   for (int tries = 0; tries < kPropertyPool; ++tries) {
     Atom p = properties_[next_property_++ % properties_.size()];
-    if (!abandoned_.count(p) && !draining_.count(p)) return p;
+    if (!abandoned_.count(p) && !draining_.count(p) && !left_.count(p)) return p;
   }
   return properties_[next_property_++ % properties_.size()];
 }
@@ -172,8 +194,18 @@ void SelectionReader::give_up(Atom property) {
 }
 
 void SelectionReader::retire(Atom property) {
-  for (Atom& p : properties_)
-    if (p == property) p = pool_atom(dpy_, kPropertyPool + retired_++);
+  left_.insert(property);
+  auto in_use = [&](Atom name) {
+    return left_.count(name) ||
+           std::find(properties_.begin(), properties_.end(), name) != properties_.end();
+  };
+  auto spare = std::find_if_not(names_.begin(), names_.end(), in_use);
+  if (spare == names_.end()) {
+    // Never in the middle of a read: the current request waits on this window.
+    renew_window_ = true;
+    return;
+  }
+  std::replace(properties_.begin(), properties_.end(), property, *spare);
 }
 
 SelectionReader::Take SelectionReader::take_property(Atom property, Atom& type, std::string& bytes,
@@ -185,7 +217,7 @@ SelectionReader::Take SelectionReader::take_property(Atom property, Atom& type, 
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const std::size_t room = kMaxBytes - std::min(kMaxBytes, bytes.size());
+    const std::size_t room = max_bytes_ - std::min(max_bytes_, bytes.size());
     // One unit more than the room, so a value that does not fit shows.
     const long units = static_cast<long>(std::min(room, kSliceBytes) / 4 + 1);
     if (XGetWindowProperty(dpy_, window_, property, offset, units, False, AnyPropertyType, &type,
@@ -205,7 +237,7 @@ SelectionReader::Take SelectionReader::take_property(Atom property, Atom& type, 
       return Take::too_large;
     }
     if (n) {
-      platform::grow_in_huge_pages(bytes, bytes.size() + n, kMaxBytes);
+      platform::grow_in_huge_pages(bytes, bytes.size() + n, max_bytes_);
       bytes.append(reinterpret_cast<const char*>(data), n);
     }
     if (data) XFree(data);
@@ -239,6 +271,7 @@ SelectionReader::Outcome SelectionReader::await(const std::function<bool()>& don
 SelectionReader::Transfer SelectionReader::convert(Atom target) {
   Transfer out;
   pump();  // earlier events first, so a stale one is not taken for this answer
+  if (renew_window_) renew_window();
   const std::uint64_t owner_changes = owner_changes_;
   request_ = {};
   request_.property = next_property();

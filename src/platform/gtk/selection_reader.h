@@ -10,6 +10,11 @@
 // is still drained in the background, so an owner that answers late is never
 // left waiting for us; one past the limit is left where it stopped, so an
 // owner that sends without end cannot keep us reading.
+//
+// Transfers come into properties of our window named from a fixed set of
+// names (X never frees an interned name): a property left where it stopped
+// is set aside, and once a few are, the next read moves to a new window,
+// which takes them all away.
 
 #include <chrono>
 #include <cstdint>
@@ -50,7 +55,9 @@ class SelectionReader {
   using OwnerChanged = std::function<void(Window owner)>;
 
   // Opens the connection; false when there is no display or no XFixes.
-  bool open(OwnerChanged on_change, std::chrono::milliseconds silence_limit);
+  // `max_bytes` (at most kMaxBytes) bounds each transfer.
+  bool open(OwnerChanged on_change, std::chrono::milliseconds silence_limit,
+            std::size_t max_bytes = kMaxBytes);
 
   // Handles what has arrived, without waiting.
   void pump();
@@ -81,9 +88,12 @@ class SelectionReader {
                   const std::function<bool()>& done);
   Atom next_property();
   void give_up(Atom property);
-  // Leaves `property` as it is for good (a transfer past the limit): its
-  // atom is replaced in the pool.
+  // Leaves `property` as it is (a transfer past the limit): a name not in
+  // use takes its place in the pool, or, when none is left, the next read
+  // moves to a new window.
   void retire(Atom property);
+  void make_window();
+  void renew_window();
   enum class Take { taken, missing, too_large };
   // Reads and deletes `property` on our window into `bytes` (appended to it
   // when `append`), as long as `bytes` stays within the limit; a value that
@@ -97,8 +107,11 @@ class SelectionReader {
   Window window_ = kNone;
   int fixes_event_base_ = 0;
   Atom clipboard_ = kNone, targets_ = kNone, incr_ = kNone;
-  std::vector<Atom> properties_;
+  std::vector<Atom> names_;       // every property name this reader uses
+  std::vector<Atom> properties_;  // the names reads take turns with
   std::size_t next_property_ = 0;
+  std::set<Atom> left_;  // properties left where they stopped, on this window
+  bool renew_window_ = false;
   std::set<Atom> abandoned_;  // asked and given up: a late answer is cleared away
   // INCR transfers given up, with the bytes dropped so far: every chunk is
   // taken and dropped, up to the limit.
@@ -106,9 +119,9 @@ class SelectionReader {
   Request request_;
   bool owner_changed_ = false;
   std::uint64_t owner_changes_ = 0;  // owner changes heard so far
-  int retired_ = 0;                  // pool atoms replaced so far
   OwnerChanged on_change_;
   std::chrono::milliseconds silence_limit_{1500};
+  std::size_t max_bytes_ = kMaxBytes;
 };
 
 }  // namespace corvane::platform::gtk

@@ -9,7 +9,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/gtk/clipboard_image_codec.h"
-#include "platform/gtk/plain_png.h"
+#include "platform/plain_png.h"
 #include "x_session.h"
 
 namespace corvane::testing {
@@ -154,8 +154,8 @@ TEST(PlainPng, OnlyAWholeRgbaPngWithoutPixelChangingChunksIsKept) {
       {"not a PNG", "GIF89a", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(platform::gtk::is_plain_rgba_png(
-                  reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()),
+    EXPECT_EQ(platform::is_plain_rgba_png(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+                                          c.bytes.size()),
               c.kept)
         << c.what;
 }

@@ -1,7 +1,11 @@
 // A `get_clips` answer asked with `since`: the store's revision and either
 // nothing (clips null: the store is unchanged since that revision), the whole
 // list (clips), or what changed since the list answered at `since` (changed:
-// the rows new or different since, order: the ids of the whole list).
+// the rows new or different since, order: the ids of the whole list). Every
+// revision read is noted by this page's content cache, which starts anew with
+// a new store.
+
+import { note_store_revision } from './content-cache';
 
 export interface ClipChanges {
 	changed: unknown[];
@@ -17,10 +21,12 @@ export interface ClipsAnswer {
 export function read_clips_answer(answer: unknown): ClipsAnswer {
 	if (Array.isArray(answer) || typeof answer !== 'object' || answer === null)
 		return { tuples: answer, revision: null, changes: null };
-	const { clips, revision, changed, order } = answer as Record<string, unknown>;
+	const { clips, revision: given, changed, order } = answer as Record<string, unknown>;
+	const revision = typeof given === 'string' && given !== '' ? given : null;
+	note_store_revision(revision);
 	return {
 		tuples: clips,
-		revision: typeof revision === 'string' && revision !== '' ? revision : null,
+		revision,
 		changes: Array.isArray(changed) && Array.isArray(order) ? { changed, order } : null
 	};
 }

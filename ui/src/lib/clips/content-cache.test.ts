@@ -6,7 +6,8 @@ import {
 	forget_all_clip_contents,
 	forget_clip_content,
 	load_clip_content,
-	prune_clip_contents
+	prune_clip_contents,
+	read_clips_answer
 } from './index';
 
 const PNG = 'data:image/png;base64,iVBORw0KGgo=';
@@ -18,6 +19,20 @@ beforeEach(() => {
 afterEach(() => bridge.uninstall());
 
 describe('clip content cache', () => {
+	it('forgets what it holds when a list comes from another store file', async () => {
+		read_clips_answer({ revision: '3.10.4', clips: [] });
+		expect(await load_clip_content(1)).toBe(PNG);
+		// The same store, later: still held.
+		read_clips_answer({ revision: '3.11.9', clips: null });
+		expect(cached_clip_content(1)).toBe(PNG);
+		// A replaced store file opened anew: id 1 is another clip there.
+		read_clips_answer({ revision: '4.1.0', clips: [] });
+		expect(cached_clip_content(1)).toBeUndefined();
+		bridge.answer('get_clip_content', 'data:image/png;base64,AAAA');
+		expect(await load_clip_content(1)).toBe('data:image/png;base64,AAAA');
+		expect(bridge.callsOf('get_clip_content')).toEqual([{ id: 1 }, { id: 1 }]);
+	});
+
 	it('makes one call for concurrent loads and serves later ones from memory', async () => {
 		const [a, b] = await Promise.all([load_clip_content(4, '__corvane_image__:10'), load_clip_content(4)]);
 		expect([a, b]).toEqual([PNG, PNG]);

@@ -15,6 +15,20 @@ interface Preview {
 const clip_previews = new Map<number, Map<number, Preview>>();
 const PREVIEWS_KEPT = 96;
 let previews_held = 0;
+// The store the held contents and previews come from: a list's revision
+// starts with the serial of the native side's store connection, which moves
+// when the store file was replaced while running. Ids start again in the new
+// file, so nothing held for an id of the old one may be shown for it.
+let store_serial: string | null = null;
+
+/** Notes the revision of a list just read; a new store forgets all that is held. */
+export function note_store_revision(revision: string | null): void {
+	if (revision === null) return;
+	const dot = revision.indexOf('.');
+	const serial = dot < 0 ? revision : revision.slice(0, dot);
+	if (store_serial !== null && serial !== store_serial) forget_all_clip_contents();
+	store_serial = serial;
+}
 
 /** The cached full content of a clip, if any. */
 export const cached_clip_content = (id: number): string | undefined => clip_content_cache.get(id);

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { relative_time } from './index';
 
 const now = Date.UTC(2026, 11, 16, 12, 0, 0);
@@ -28,5 +28,27 @@ describe('relative_time', () => {
 		['', '']
 	])('%j is %j', (created_at, text) => {
 		expect(relative_time(created_at, now)).toBe(text);
+	});
+});
+
+describe('relative_time across a change of time zone', () => {
+	const zone = process.env.TZ;
+	afterEach(() => {
+		if (zone === undefined) delete process.env.TZ;
+		else process.env.TZ = zone;
+	});
+
+	// 23:30 UTC is already the next day in Tokyo.
+	const created_at = '2026-12-10 23:30:00';
+	const date_in = (timeZone: string) => new Intl.DateTimeFormat(undefined, { timeZone }).format(Date.parse('2026-12-10T23:30:00Z'));
+
+	it('gives the date of the zone the program runs in now, within a second of the change', () => {
+		process.env.TZ = 'UTC';
+		expect(relative_time(created_at, now)).toBe(date_in('UTC'));
+		process.env.TZ = 'Asia/Tokyo';
+		expect(date_in('Asia/Tokyo')).not.toBe(date_in('UTC'));
+		expect(relative_time(created_at, now + 1000)).toBe(date_in('Asia/Tokyo'));
+		process.env.TZ = 'UTC';
+		expect(relative_time(created_at, now + 2000)).toBe(date_in('UTC'));
 	});
 });

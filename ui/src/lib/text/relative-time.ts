@@ -1,13 +1,38 @@
 // How long ago a clip was made, from the store's UTC date-time text.
 
-let date_format: Intl.DateTimeFormat | undefined;
-
 // Every page works out the time of every listed clip at each reload: the
 // texts and the common date form are read without making a string.
 const MINUTES = Array.from({ length: 60 }, (_, n) => `${n}m ago`);
 const HOURS = Array.from({ length: 24 }, (_, n) => `${n}h ago`);
 const DATES_KEPT = 4096;
+
+// Date texts by instant, made in one time zone and locale. The page lives as
+// long as the program, and the user may move to another zone meanwhile: the
+// zone is looked at again (which costs a formatter) at most once a second of
+// the clock the texts are made for, and a new zone starts the texts anew.
+const ZONE_LOOK_MS = 1000;
+let date_format: Intl.DateTimeFormat | undefined;
+let zone = '';
+let zone_seen_at = -Infinity;
 const dates = new Map<number, string>();
+
+function zone_of(format: Intl.DateTimeFormat): string {
+	const { timeZone, locale } = format.resolvedOptions();
+	return `${timeZone} ${locale}`;
+}
+
+function current_date_format(now: number): Intl.DateTimeFormat {
+	if (date_format && Math.abs(now - zone_seen_at) < ZONE_LOOK_MS) return date_format;
+	zone_seen_at = now;
+	const fresh = new Intl.DateTimeFormat();
+	const fresh_zone = zone_of(fresh);
+	if (!date_format || fresh_zone !== zone) {
+		date_format = fresh;
+		zone = fresh_zone;
+		dates.clear();
+	}
+	return date_format;
+}
 const DAYS_IN_MONTH = [31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
 
 function digits(text: string, from: number, count: number): number {
@@ -56,10 +81,10 @@ export function relative_time(created_at: string, now: number = Date.now()): str
 	if (seconds < 60) return 'just now';
 	if (seconds < 3600) return MINUTES[Math.floor(seconds / 60)];
 	if (seconds < 86400) return HOURS[Math.floor(seconds / 3600)];
+	const format = current_date_format(now);
 	let date = dates.get(then);
 	if (date === undefined) {
-		date_format ??= new Intl.DateTimeFormat();
-		date = date_format.format(then);
+		date = format.format(then);
 		if (dates.size >= DATES_KEPT) dates.clear();
 		dates.set(then, date);
 	}

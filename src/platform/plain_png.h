@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace corvane::platform::gtk {
+namespace corvane::platform {
 
 bool is_plain_rgba_png(const std::uint8_t* data, std::size_t size);
 
-}  // namespace corvane::platform::gtk
+}  // namespace corvane::platform

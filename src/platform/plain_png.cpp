@@ -1,13 +1,13 @@
-#include "platform/gtk/plain_png.h"
+#include "platform/plain_png.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
-namespace corvane::platform::gtk {
+namespace corvane::platform {
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -31,7 +31,7 @@ bool is_plain_rgba_png(const std::uint8_t* data, std::size_t size) {
     if (length > size - pos - 12) return false;
     const std::string_view type(reinterpret_cast<const char*>(data + pos + 4), 4);
     const std::uint8_t* body = data + pos + 8;
-    const uLong crc = crc32(crc32(0, nullptr, 0), data + pos + 4, length + 4);
+    const std::uint32_t crc = libdeflate_crc32(0, data + pos + 4, length + 4);
     if (crc != be32(body + length)) return false;
     pos += 12 + std::size_t(length);
     if (first) {
@@ -55,4 +55,4 @@ bool is_plain_rgba_png(const std::uint8_t* data, std::size_t size) {
   return false;
 }
 
-}  // namespace corvane::platform::gtk
+}  // namespace corvane::platform
