@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/gtk/web_memory_guard.h"
 #include "platform/gtk/web_process/messages.h"
 
 namespace corvane::platform::gtk {
@@ -20,6 +21,7 @@ gboolean collect(gpointer) {
                                        webkit_user_message_new(kCollectGarbageMessage, nullptr),
                                        nullptr, nullptr, nullptr);
   g_clear_object(&pending_view);
+  guard_web_memory_soon();
   // What this process built for the pages (list answers, on the worker
   // threads) is freed by now: its buffers go back to the system too.
   malloc_trim(0);
