@@ -27,6 +27,7 @@
 #include "platform/gtk/tray_icon_image.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
+#include "platform/malloc_arenas.h"
 #include "platform/restart.h"
 #include "platform/runtime.h"
 
@@ -113,6 +114,7 @@ struct GtkApp final : App {
 }  // namespace
 
 void set_process_args(int argc, char** argv) {
+  limit_malloc_arenas();
   startup_mark("process entry");
   saved_argc = argc;
   saved_argv = argv;
