@@ -19,7 +19,7 @@
 //    The same for a bare web view (the start-up bench's floor), which is
 //    what the engine alone takes here.
 //
-//   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS] [--only shown,hidden,images,hover,idle]
+//   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS] [--only shown,hidden,medium,images,hover,idle]
 //
 // BENCH_CSS="<rules>" adds a style sheet to the dashboard before the copies,
 // to try what a change of the cards' look would do to the figures;
@@ -44,7 +44,7 @@ const option = (name, fallback) => {
 };
 const COPIES = Number(option('copies', 2000));
 const APART_MS = Number(option('apart', 150));
-const only = new Set(option('only', 'shown,hidden,images,hover,idle').split(','));
+const only = new Set(option('only', 'shown,hidden,medium,images,hover,idle').split(','));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 const progress = (what) => process.stderr.write(`${new Date().toISOString().slice(11, 19)} load ${load()} ${what}\n`);
@@ -97,21 +97,32 @@ function distinctText(i) {
   return `memory copy ${i}: ${body.slice(0, 12 + ((i * 37) % 400))}`;
 }
 
-async function copies(p, label) {
+// A distinct text of exactly `bytes` bytes (ASCII), its number first.
+function mediumText(i, bytes) {
+  const head = `medium copy ${i}: `;
+  return head + distinctText(i).repeat(Math.ceil(bytes / 40)).slice(0, bytes - head.length);
+}
+
+const MEDIUM_RUNS = [
+  { copies: 1000, apart_ms: 100, bytes: 16000 },
+  { copies: 2000, apart_ms: 150, bytes: 30 * 1024 },
+];
+
+async function copies(p, label, { count = COPIES, apart = APART_MS, text = distinctText } = {}) {
   const tree = programTree();
   const idle = await settled(p);
   progress(`${label}: idle ${JSON.stringify(idle)}`);
   const before = clipCount(p.store);
   const samples = [];
   const began = performance.now();
-  for (let i = 0; i < COPIES; i++) {
+  for (let i = 0; i < count; i++) {
     const t = performance.now();
-    await xclipCopy(p.env, distinctText(i));
+    await xclipCopy(p.env, text(i));
     if ((i + 1) % 50 === 0) {
       samples.push({ copies: i + 1, ...memory(tree) });
       if ((i + 1) % 500 === 0) progress(`${label}: ${JSON.stringify(samples.at(-1))}`);
     }
-    await sleep(Math.max(0, APART_MS - (performance.now() - t)));
+    await sleep(Math.max(0, apart - (performance.now() - t)));
   }
   const seconds = (performance.now() - began) / 1000;
   const last = performance.now();
@@ -128,8 +139,8 @@ async function copies(p, label) {
   const settledLater = memory(tree);
   const peak = Math.max(...samples.map((s) => s.web_mb));
   return {
-    copies: COPIES,
-    apart_ms: APART_MS,
+    copies: count,
+    apart_ms: apart,
     took_s: +seconds.toFixed(1),
     stored,
     idle,
@@ -413,10 +424,11 @@ async function shownDashboard(env) {
 const out = { cpus: os.cpus().length, program: process.env.CORVANE_BIN };
 const targets = {
   copies: 'web peak <= idle + 60 MB, web 30 s after <= idle + 20 MB, UI 30 s after <= idle + 10 MB, every copy stored',
+  medium: 'UI 30 s after <= idle + 25 MB, every copy stored',
   images: 'dashboard and popup open <= idle + 250 MB, search <= 100 ms',
   idle: '< 0.05 s CPU per 60 s, shown and hidden',
 };
-for (const name of ['shown', 'hidden', 'images', 'hover', 'idle']) {
+for (const name of ['shown', 'hidden', 'medium', 'images', 'hover', 'idle']) {
   if (!only.has(name)) continue;
   if (name === 'idle') {
     const record = { load_before: load() };
@@ -435,6 +447,26 @@ for (const name of ['shown', 'hidden', 'images', 'hover', 'idle']) {
     record.load_after = load();
     out[name] = record;
     progress(`${name}: ${JSON.stringify(record)}`);
+    continue;
+  }
+  if (name === 'medium') {
+    const runs = [];
+    for (const run of MEDIUM_RUNS) {
+      const p = await start();
+      const record = { bytes: run.bytes, load_before: load() };
+      try {
+        const text = (i) => mediumText(i, run.bytes);
+        Object.assign(record, await copies(p, `medium ${run.bytes}`, { count: run.copies, apart: run.apart_ms, text }));
+      } catch (error) {
+        record.error = String(error?.stack ?? error);
+      } finally {
+        record.load_after = load();
+        await p.close();
+      }
+      runs.push(record);
+      progress(`${name}: ${JSON.stringify(record)}`);
+    }
+    out[name] = runs;
     continue;
   }
   const p = await start();

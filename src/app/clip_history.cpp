@@ -9,6 +9,7 @@
 #include "clipboard/watcher_memory.h"
 #include "database/clip_queries.h"
 #include "database/clip_updates.h"
+#include "database/clips_changed.h"
 #include "notch/thumbnails.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -25,7 +26,7 @@ auto locked(const database::DbHandle& db, Op&& op) {
 
 // Announces the change after a successful update.
 Status announced(platform::App& app, Status s) {
-  if (s) app.emit("clips-changed", nullptr);
+  if (s) database::announce_clips_changed(app);
   return s;
 }
 
@@ -97,7 +98,7 @@ Status delete_clip(platform::App& app, const database::DbHandle& db, std::int64_
   if (std::uint32_t seq = board.sequence_number(); seq != 0) clipboard::deleted_seq().set(seq);
   if (auto image = board.get_image())
     clipboard::deleted_image_hash().set(clipboard::image_hash(image->rgba));
-  app.emit("clips-changed", nullptr);
+  database::announce_clips_changed(app);
   return s;
 }
 
@@ -114,7 +115,7 @@ Status clear_all_clips(platform::App& app, const database::DbHandle& db) {
   clipboard::last_seen_text().set({});
   clipboard::last_seen_image_hash().set(0);
   clipboard::forget_written_after_next_look();
-  app.emit("clips-changed", nullptr);
+  database::announce_clips_changed(app);
   return s;
 }
 

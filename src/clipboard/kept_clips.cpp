@@ -8,6 +8,7 @@
 #include "clipboard/enqueue_hook.h"
 #include "database/busy_wait.h"
 #include "database/clip_updates.h"
+#include "database/clips_changed.h"
 
 namespace corvane::clipboard {
 namespace {
@@ -74,7 +75,7 @@ bool flush_kept(platform::App& app, sqlite3* conn) {
 }  // namespace
 
 void announce_stored_clip(platform::App& app, sqlite3* conn, const std::string* queue_text) {
-  app.emit("clips-changed", nullptr);
+  database::announce_clips_changed(app);
   if (queue_text) {
     database::ShortBusyWait wait(conn, kWatcherBusyWait);
     enqueue_copied_text(conn, app, *queue_text);

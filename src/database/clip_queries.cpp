@@ -50,16 +50,15 @@ constexpr const char* kStatsSql =
     "COALESCE(SUM(date(created_at, 'localtime') = date('now', 'localtime')), 0)\n"
     "FROM clips";
 
-Result<std::vector<ClipRow>> read_list(sqlite3* db, const char* sql,
-                                       std::initializer_list<Param> params) {
-  using R = Result<std::vector<ClipRow>>;
+// Hands each readable row of the list statement `sql` to `sink`, in order.
+template <class Sink>
+Status read_rows(sqlite3* db, const char* sql, std::initializer_list<Param> params, Sink&& sink) {
   Statement st;
-  if (auto s = prepare_bound(db, sql, params, st); !s) return R::fail(s.error);
-  std::vector<ClipRow> rows;
+  if (auto s = prepare_bound(db, sql, params, st); !s) return s;
   int rc = sqlite3_step(st.stmt);
   // A failure on the first step means the query never ran; a later one only
   // cuts the list short.
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return R::fail(db_error_text(db));
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Status::fail(db_error_text(db));
   for (; rc == SQLITE_ROW; rc = sqlite3_step(st.stmt)) {
     auto row = map_clip_row(st.stmt);
     if (!row) continue;
@@ -68,8 +67,17 @@ Result<std::vector<ClipRow>> read_list(sqlite3* db, const char* sql,
       if (!preview) continue;
       row->content += *preview;
     }
-    rows.push_back(std::move(*row));
+    sink(std::move(*row));
   }
+  return ok_status();
+}
+
+Result<std::vector<ClipRow>> read_list(sqlite3* db, const char* sql,
+                                       std::initializer_list<Param> params) {
+  using R = Result<std::vector<ClipRow>>;
+  std::vector<ClipRow> rows;
+  Status s = read_rows(db, sql, params, [&](ClipRow&& row) { rows.push_back(std::move(row)); });
+  if (!s) return R::fail(std::move(s.error));
   return R::ok(std::move(rows));
 }
 
@@ -111,15 +119,25 @@ Result<ClipListSince> db_get_clips_since(sqlite3* db, std::string_view since, st
   limit = std::clamp<std::int64_t>(limit, 0, kClipListLimit);
   ClipListSince out{db_clip_revision(db), std::nullopt, std::nullopt};
   if (!out.revision.empty() && out.revision == since) return R::ok(std::move(out));
-  auto rows = read_list(db, kListSql, {limit});
-  if (!rows) return R::fail(std::move(rows.error));
-  auto now = std::make_shared<const ClipList>(std::move(*rows));
-  auto before = recall_clip_list(std::string(since), limit);
-  remember_clip_list(out.revision, limit, now);
-  if (before)
-    out.delta = clip_list_delta(*before, *now);
+  // Rows the page holds as they are now are hashed and let go as they are
+  // read: a delta never holds the whole list, whatever its texts weigh.
+  auto held = recall_clip_list(std::string(since), limit);
+  const EarlierClipList earlier = earlier_clip_list(held.get());
+  auto digest = std::make_shared<ClipListDigest>();
+  ClipList rows;
+  std::vector<std::int64_t> order;
+  Status read = read_rows(db, kListSql, {limit}, [&](ClipRow&& row) {
+    const ClipRowDigest d = digest_clip_row(row);
+    digest->push_back(d);
+    if (held) order.push_back(row.id);
+    if (!earlier_list_holds(earlier, d)) rows.push_back(std::move(row));
+  });
+  if (!read) return R::fail(std::move(read.error));
+  remember_clip_list(out.revision, limit, std::move(digest));
+  if (held)
+    out.delta = ClipListDelta{std::move(rows), std::move(order)};
   else
-    out.clips = *now;
+    out.clips = std::move(rows);
   return R::ok(std::move(out));
 }
 

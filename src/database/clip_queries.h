@@ -53,8 +53,8 @@ struct ClipListSince {
 // After a purge (which changes the revision when it removes a clip, so an
 // expiry is never missed): the revision and, unless it equals `since`, the
 // list as `db_get_clips` answers it, given as what changed when the list
-// answered at `since` is still kept. The revision is read before the list, so
-// a change in between shows as a new revision next time.
+// answered at `since` is still remembered. The revision is read before the
+// list, so a change in between shows as a new revision next time.
 Result<ClipListSince> db_get_clips_since(sqlite3* db, std::string_view since,
                                          std::int64_t limit = kClipListLimit);
 

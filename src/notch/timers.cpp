@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "database/clip_queries.h"
+#include "database/clips_changed.h"
 #include "database/statement.h"
 #include "notch/notch_json.h"
 #include "notch/notch_text.h"
@@ -50,7 +51,7 @@ std::optional<NotchTimer> map_notch_timer_row(sqlite3_stmt* stmt) {
 Result<std::vector<NotchTimer>> get_notch_timers(platform::App& app, const database::DbHandle& db) {
   std::lock_guard lock(db->lock);
   // The purge reads the clock itself and answers 0 when it failed.
-  if (database::db_purge_expired(db->conn) > 0) app.emit("clips-changed", nullptr);
+  if (database::db_purge_expired(db->conn) > 0) database::announce_clips_changed(app);
   const std::int64_t listing_time = platform::unix_seconds_now();
   return list_rows(db->conn, kTimersSql, {kPreviewChars, listing_time}, map_notch_timer_row);
 }
@@ -65,6 +66,8 @@ std::string notch_timers_to_json(const std::vector<NotchTimer>& timers) {
   return compact_json(j);
 }
 
-void to_json(nlohmann::ordered_json& j, const NotchTimer& timer) { j = timer_json<nlohmann::ordered_json>(timer); }
+void to_json(nlohmann::ordered_json& j, const NotchTimer& timer) {
+  j = timer_json<nlohmann::ordered_json>(timer);
+}
 
 }  // namespace corvane::notch

@@ -38,6 +38,10 @@ struct App {
     (void)window;
     emit(event, payload);
   }
+  // The pages have just dropped much of what they held (a list reloaded):
+  // asks the web engine to collect their garbage, and this process to hand
+  // back its freed memory, once a run of such requests pauses. Any thread.
+  virtual void collect_page_garbage_soon() {}
   // Opens an address in the system's default handler (never through a shell).
   virtual Status open_url(std::string_view url) {
     return Status::fail("cannot open " + std::string(url) + ": no handler");

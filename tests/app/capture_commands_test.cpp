@@ -395,6 +395,8 @@ TEST_F(CaptureCommandsTest, ChangingCommandsAnswerNullAndAnnounceEvenForMissingI
     EXPECT_TRUE(a.ok) << c.command << " " << a.value.dump();
     EXPECT_TRUE(a.value.is_null());
     EXPECT_EQ(events("clips-changed"), ++expected) << c.command;
+    // The pages drop the list they held: the engine is to collect it.
+    EXPECT_EQ(app_.garbage_requests, static_cast<int>(expected)) << c.command;
   }
   EXPECT_EQ(query_text("SELECT pinned || saved || '[' || category || ']' FROM clips"), "11[]");
   EXPECT_TRUE(app_.emitted.back().payload.is_null());

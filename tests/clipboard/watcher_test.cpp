@@ -36,6 +36,7 @@ TEST_F(WatcherTest, TextIsClassifiedStoredAnnouncedAndQueued) {
   poll();
   EXPECT_EQ(clips(), (Clips{{"https://example.com", "link"}}));
   EXPECT_EQ(clips_changed(), 1u);
+  EXPECT_EQ(app_.garbage_requests, 1);
   EXPECT_EQ(enqueued_, std::vector<std::string>{"https://example.com"});
   poll(3);  // nothing moved: nothing more
   EXPECT_EQ(clips().size(), 1u);

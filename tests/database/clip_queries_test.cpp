@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -385,6 +387,27 @@ TEST_F(ClipQueriesTest, AListSinceAKnownRevisionCrossesAsWhatChanged) {
   ClipListSince unknown = ask("1.2.3");
   ASSERT_TRUE(unknown.clips);
   EXPECT_EQ(*unknown.clips, list());
+}
+
+// The lists answered are remembered for the next delta by their ids and a
+// hash of each row: once the answers are gone, nothing of their texts stays.
+TEST_F(ClipQueriesTest, RememberedListsKeepNoTexts) {
+  const std::string text(30 * 1024, 'x');
+  exec("BEGIN");
+  for (int i = 0; i < 200; ++i) add_clip(std::to_string(i) + text, "text", "2026-03-10 10:00:00");
+  exec("COMMIT");
+  const auto in_use = [] { return static_cast<long long>(mallinfo2().uordblks); };
+  // A first answer fills the store's page cache.
+  std::string since = db_get_clips_since(db, "")->revision;
+  const long long before = in_use();
+  for (int i = 0; i < 4; ++i) {
+    add_clip("new " + std::to_string(i), "text", "2026-03-10 11:00:00");
+    auto answer = db_get_clips_since(db, i % 2 ? since : "");
+    ASSERT_TRUE(answer) << answer.error;
+    since = answer->revision;
+  }
+  // Each list holds 6 MB of text.
+  EXPECT_LT(in_use() - before, 1 << 20);
 }
 
 // A connection opened anew counts its changes from the start again: the

@@ -1,5 +1,6 @@
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { Builder } from 'selenium-webdriver';
 import { descendants, freePort, invoke, loadedPages, portOpen, programBinary, startDesktop } from './harness.js';
 import { activeWindow, key, windowId } from './desktop.js';
@@ -9,6 +10,13 @@ after(async () => { if (desktop) await desktop.close(); });
 
 const webProcesses = (pid) => descendants(pid).filter((c) => c.comm.startsWith('WebKitWebProces'));
 const LABELS = ['main', 'popup', 'settings', 'control'];
+const threadNames = (pid) => {
+  try {
+    return fs.readdirSync(`/proc/${pid}/task`).map((t) => fs.readFileSync(`/proc/${pid}/task/${t}/comm`, 'utf8').trim());
+  } catch {
+    return [];
+  }
+};
 
 // How many times each window has finished loading a page, from the
 // program's trace lines ("corvane-startup <ms> page loaded <label>").
@@ -35,6 +43,11 @@ test('all four windows share one web process, which comes back after a crash', a
   await desktop.waitFor('every window\'s page', () => LABELS.every((l) => loads()[l] >= 1), 60000);
   const before = webProcesses(program.pid);
   assert.equal(before.length, 1, JSON.stringify(descendants(program.pid)));
+  // The engine's memory monitor, a thread that reads the system's memory
+  // every five seconds for the life of the program, is not started.
+  const ui = [{ pid: program.pid }, ...descendants(program.pid)].find((p) => threadNames(p.pid).includes('clip-watcher'));
+  assert.ok(ui, JSON.stringify(descendants(program.pid)));
+  assert.ok(!threadNames(ui.pid).includes('PressureMonitor'), threadNames(ui.pid).join(', '));
 
   // Each window loads again (the dashboard may also have reloaded itself
   // once on this first start): count from here.

@@ -3,6 +3,7 @@
 // kept; posted work queues until run_posted(); spawned tasks run at once
 // unless `queue_spawned` is set.
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -27,6 +28,7 @@ struct FakeApp final : App {
   std::vector<std::string> opened_urls;
   std::optional<int> exit_code;
   int restarts = 0;
+  std::atomic<int> garbage_requests = 0;  // collect_page_garbage_soon calls
   bool queue_spawned = false;
   std::string app_version = "2.2.1";
   Status open_url_result = ok_status();
@@ -40,6 +42,7 @@ struct FakeApp final : App {
   void exit(int code) override;
   void restart() override;
   Status open_url(std::string_view url) override;
+  void collect_page_garbage_soon() override { ++garbage_requests; }
 
   // Runs queued UI work, including work it queues, until none is left.
   void run_posted();

@@ -15,11 +15,11 @@
 #include "platform/gtk/deferred_pages.h"
 #include "platform/gtk/fatal_dialog.h"
 #include "platform/gtk/folders_glib.h"
-#include "platform/gtk/garbage_after_changes.h"
 #include "platform/gtk/hotkeys_x11.h"
 #include "platform/gtk/keys_xtest.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/monitors_gdk.h"
+#include "platform/gtk/page_garbage_soon.h"
 #include "platform/gtk/reveal_gio.h"
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/toolkit_loader.h"
@@ -27,6 +27,7 @@
 #include "platform/gtk/tray_icon_image.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
+#include "platform/malloc_arenas.h"
 #include "platform/restart.h"
 #include "platform/runtime.h"
 
@@ -52,12 +53,18 @@ struct GtkApp final : App {
 
   void emit(std::string_view event, const nlohmann::ordered_json& payload) override {
     std::string script = event_script(event, payload);
-    const bool list_changed = event == "clips-changed";
-    post_to_main([script, list_changed] {
+    post_to_main([script] {
       for (auto& w : windows()) w->eval(script);
-      if (!list_changed) return;
-      if (auto main = std::dynamic_pointer_cast<GtkWebWindow>(window("main")); main && main->view())
-        collect_garbage_after_changes(main->view());
+    });
+  }
+
+  void collect_page_garbage_soon() override {
+    post_to_main([] {
+      // Every page shares one web process: any view reaches it.
+      for (auto& w : windows()) {
+        auto web = std::dynamic_pointer_cast<GtkWebWindow>(w);
+        if (web && web->view()) return collect_garbage_soon(web->view());
+      }
     });
   }
 
@@ -107,6 +114,7 @@ struct GtkApp final : App {
 }  // namespace
 
 void set_process_args(int argc, char** argv) {
+  limit_malloc_arenas();
   startup_mark("process entry");
   saved_argc = argc;
   saved_argv = argv;

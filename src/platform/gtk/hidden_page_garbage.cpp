@@ -1,5 +1,6 @@
 #include "platform/gtk/hidden_page_garbage.h"
 
+#include "platform/gtk/web_memory_guard.h"
 #include "platform/gtk/web_process/messages.h"
 
 namespace corvane::platform::gtk {
@@ -17,6 +18,7 @@ gboolean collect(gpointer) {
     webkit_web_view_send_message_to_page(
         view, webkit_user_message_new(kCollectGarbageMessage, nullptr), nullptr, nullptr, nullptr);
   g_object_unref(view);
+  guard_web_memory_soon();
   return G_SOURCE_REMOVE;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gtk/page_policy.h"
 #include "platform/gtk/startup_trace.h"
 #include "platform/gtk/view_paint.h"
+#include "platform/gtk/web_memory_guard.h"
 #include "platform/gtk/web_process_extension.h"
 #include "platform/gtk/window_gtk.h"
 #include "platform/window.h"
@@ -182,6 +183,7 @@ WebKitWebContext* create_web_context(const AssetSource& assets,
                                      std::string_view identifier, bool automation) {
   served_assets = &assets;
   served_policy = policy;
+  disable_engine_memory_monitor();
   WebKitMemoryPressureSettings* memory = new_memory_pressure_settings();
   auto* ctx = WEBKIT_WEB_CONTEXT(
       g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));

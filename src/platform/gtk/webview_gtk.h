@@ -32,7 +32,9 @@ inline constexpr double kMemoryPollSeconds = 300;
 // limit let a web process grow to about 1.5 GB before it freed anything.
 inline constexpr unsigned kMemoryLimitMb = 1024;
 // Settings with that interval and limit and WebKit's thresholds (the process
-// is never killed for its memory); the caller frees them.
+// is never killed for its memory); the caller frees them. They hold only
+// where the engine's memory monitor runs: web_memory_guard.h turns it off
+// and holds the limit itself.
 WebKitMemoryPressureSettings* new_memory_pressure_settings();
 
 // The shared context, its web processes' memory watched as above and the

@@ -1,38 +1,40 @@
-#include "platform/gtk/garbage_after_changes.h"
+#include "platform/gtk/page_garbage_soon.h"
 
 #include <malloc.h>
 
 #include <algorithm>
 
+#include "platform/gtk/web_memory_guard.h"
 #include "platform/gtk/web_process/messages.h"
 
 namespace corvane::platform::gtk {
 namespace {
 
 guint pending_source = 0;
-gint64 first_change_us = 0;             // of the changes not yet collected
+gint64 first_request_us = 0;            // of the requests not yet served
 WebKitWebView* pending_view = nullptr;  // holds a reference while pending
 
 gboolean collect(gpointer) {
   pending_source = 0;
-  first_change_us = 0;
+  first_request_us = 0;
   webkit_web_view_send_message_to_page(pending_view,
                                        webkit_user_message_new(kCollectGarbageMessage, nullptr),
                                        nullptr, nullptr, nullptr);
   g_clear_object(&pending_view);
-  // This process answered each page's reload with the whole list, built on
-  // the worker threads: their freed buffers go back to the system too.
+  guard_web_memory_soon();
+  // What this process built for the pages (list answers, on the worker
+  // threads) is freed by now: its buffers go back to the system too.
   malloc_trim(0);
   return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
-void collect_garbage_after_changes(WebKitWebView* view) {
+void collect_garbage_soon(WebKitWebView* view) {
   const gint64 now = g_get_monotonic_time();
-  if (first_change_us == 0) first_change_us = now;
-  const gint64 latest = first_change_us + gint64{kCollectChangesAtLeastEveryMs} * 1000;
-  const gint64 at = std::min(now + gint64{kCollectAfterChangesMs} * 1000, latest);
+  if (first_request_us == 0) first_request_us = now;
+  const gint64 latest = first_request_us + gint64{kCollectRequestsAtLeastEveryMs} * 1000;
+  const gint64 at = std::min(now + gint64{kCollectAfterRequestsMs} * 1000, latest);
   if (pending_source) g_source_remove(pending_source);
   g_set_object(&pending_view, view);
   pending_source =
