@@ -65,6 +65,8 @@ std::string notch_timers_to_json(const std::vector<NotchTimer>& timers) {
   return compact_json(j);
 }
 
-void to_json(nlohmann::ordered_json& j, const NotchTimer& timer) { j = timer_json<nlohmann::ordered_json>(timer); }
+void to_json(nlohmann::ordered_json& j, const NotchTimer& timer) {
+  j = timer_json<nlohmann::ordered_json>(timer);
+}
 
 }  // namespace corvane::notch
