@@ -69,6 +69,11 @@ target_compile_definitions(corvane_sqlite
     HAVE_USLEEP=1)
 # The amalgamation is third-party code: build it optimised and quietly.
 target_compile_options(corvane_sqlite PRIVATE -O2 -w -fvisibility=hidden)
+# Sanitizers look at our code: instrumented, the amalgamation alone would
+# take longer to build than all the unit tests together.
+if(CORVANE_SANITIZERS)
+  target_compile_options(corvane_sqlite PRIVATE -fno-sanitize=all)
+endif()
 set_target_properties(corvane_sqlite PROPERTIES POSITION_INDEPENDENT_CODE ON)
 find_package(Threads REQUIRED)
 target_link_libraries(corvane_sqlite PUBLIC Threads::Threads ${CMAKE_DL_LIBS} m)

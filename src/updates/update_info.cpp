@@ -54,8 +54,12 @@ std::string update_answer_json(const std::optional<UpdateInfo>& info) {
   return info ? update_info_to_json(*info) : "null";
 }
 
-void to_json(nlohmann::ordered_json& j, const UpdateInfo& info) { j = info_json<nlohmann::ordered_json>(info); }
+void to_json(nlohmann::ordered_json& j, const UpdateInfo& info) {
+  j = info_json<nlohmann::ordered_json>(info);
+}
 
-void to_json(nlohmann::ordered_json& j, const UpdateProgress& p) { j = progress_json<nlohmann::ordered_json>(p); }
+void to_json(nlohmann::ordered_json& j, const UpdateProgress& p) {
+  j = progress_json<nlohmann::ordered_json>(p);
+}
 
 }  // namespace corvane::updates

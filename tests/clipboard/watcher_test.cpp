@@ -279,29 +279,36 @@ TEST_F(WatcherTest, OnlyTheNewestFewKeptClipsSurviveALongLock) {
 
 // The wait that ends a poll: 100 ms while there is something to look at
 // again, long only when a clipboard that tells of its changes leaves none.
+// Long means the settled watcher rarely wakes by itself (a wake-up every 5 s
+// cost the idle program a third of its idle minute), yet it still looks
+// within a minute, so that a lost notice does not lose a clip.
 TEST_F(WatcherTest, WaitsLongOnlyWhenTheClipboardTellsOfChangesAndNothingIsLeftToDo) {
   auto wait_after_poll = [&] {
     clock_.clear_sleeps();
     poll();
     return clock_.sleeps().empty() ? 0ms : clock_.sleeps().back();
   };
+  auto waits_long = [&] {
+    const auto wait = wait_after_poll();
+    return wait > 5s && wait <= 60s;
+  };
   copy("seen once");
   EXPECT_EQ(wait_after_poll(), 100ms);  // this clipboard does not tell
   board_.tell_changes(true);
-  EXPECT_EQ(wait_after_poll(), 30000ms);
+  EXPECT_TRUE(waits_long());
   copy("another");
-  EXPECT_EQ(wait_after_poll(), 30000ms);  // stored: nothing left
+  EXPECT_TRUE(waits_long());  // stored: nothing left
 
   paste_in_progress = true;  // ends by time, not by a change
   copy("during a paste");
   EXPECT_EQ(wait_after_poll(), 100ms);
   paste_in_progress = false;
-  EXPECT_EQ(wait_after_poll(), 30000ms);
+  EXPECT_TRUE(waits_long());
 
   copy("Screenshot 2024.png");  // held back for a while
   EXPECT_EQ(wait_after_poll(), 100ms);
   clock_.advance(1s);
-  EXPECT_EQ(wait_after_poll(), 30000ms);
+  EXPECT_TRUE(waits_long());
 
   {
     LockedStore lock(dir_ / "corvane.db");
@@ -309,7 +316,7 @@ TEST_F(WatcherTest, WaitsLongOnlyWhenTheClipboardTellsOfChangesAndNothingIsLeftT
     EXPECT_EQ(wait_after_poll(), 100ms);
     EXPECT_EQ(kept_clip_count(), 1u);
   }
-  EXPECT_EQ(wait_after_poll(), 30000ms);
+  EXPECT_TRUE(waits_long());
   EXPECT_EQ(clip_texts().back(), "kept while locked");
 }
 

@@ -17,7 +17,9 @@ TEST(MonitorContaining, LeftAndTopEdgesBelongToTheMonitor) {
   for (const auto& [p, want] : cases) {
     auto m = monitor_containing(list, p);
     ASSERT_EQ(m.has_value(), want >= 0) << p.x << "," << p.y;
-    if (m) EXPECT_EQ(m->rect.x, list[want].rect.x) << p.x << "," << p.y;
+    if (m) {
+      EXPECT_EQ(m->rect.x, list[want].rect.x) << p.x << "," << p.y;
+    }
   }
   EXPECT_FALSE(monitor_containing({}, {0, 0}));
 }

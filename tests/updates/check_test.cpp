@@ -119,6 +119,12 @@ TEST_F(CheckForUpdate, DefaultBuildFailsCleanly) {
 // The background task, on a clock whose every wait the test releases.
 class CheckTask : public UpdateService {
  protected:
+  // The task sleeps on this clock and the base's app joins it only when the
+  // base goes, after this clock: end the task while the clock still exists.
+  void TearDown() override {
+    clock.stop();
+    app.join();
+  }
   testing::ScriptedClock clock{true};
 };
 

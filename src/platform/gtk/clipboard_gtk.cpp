@@ -166,7 +166,9 @@ struct GtkClipboardFacility final : Clipboard {
     reader.pump();
     const std::uint32_t seq = sequence.load();
     if (offer.seq != seq || !offer.asked) {
-      offer = Offer{seq, true};
+      offer = Offer{};
+      offer.seq = seq;
+      offer.asked = true;
       SelectionReader::Outcome outcome{};
       offer.targets = reader.targets(outcome);
       offer.silent = outcome == SelectionReader::Outcome::silent;

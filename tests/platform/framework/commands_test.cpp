@@ -10,7 +10,8 @@ namespace {
 struct Answers {
   std::vector<std::pair<bool, nlohmann::ordered_json>> got;
   Responder responder() {
-    return Responder([this](bool ok, nlohmann::ordered_json v) { got.emplace_back(ok, std::move(v)); });
+    return Responder(
+        [this](bool ok, nlohmann::ordered_json v) { got.emplace_back(ok, std::move(v)); });
   }
 };
 

@@ -72,7 +72,9 @@ TEST(HttpStatus, ReasonPhrases) {
 TEST(Manifest, PlatformEntryPrefersTheInstallKind) {
   const auto keys = platform_keys("bin");
   ASSERT_EQ(keys, (std::vector<std::string>{"linux-x86_64-bin", "linux-x86_64"}));
-  auto entry = [](const char* url) { return nlohmann::ordered_json{{"url", url}, {"signature", "s"}}; };
+  auto entry = [](const char* url) {
+    return nlohmann::ordered_json{{"url", url}, {"signature", "s"}};
+  };
   struct Case {
     nlohmann::ordered_json platforms;
     std::string want_url;  // empty: no entry
@@ -85,8 +87,8 @@ TEST(Manifest, PlatformEntryPrefersTheInstallKind) {
       {{{"linux-x86_64", {{"url", 5}, {"signature", "s"}}}}, ""},
   };
   for (const auto& c : cases) {
-    auto m =
-        parse_manifest(nlohmann::ordered_json{{"version", "9.0.0"}, {"platforms", c.platforms}}.dump());
+    auto m = parse_manifest(
+        nlohmann::ordered_json{{"version", "9.0.0"}, {"platforms", c.platforms}}.dump());
     ASSERT_TRUE(m) << m.error;
     auto e = choose_platform_entry(*m, keys);
     if (c.want_url.empty()) {

@@ -64,13 +64,17 @@ class RecordingApp final : public platform::App {
     std::lock_guard lock(m_);
     return restarts_;
   }
+  // Joins every task, also those that the joined ones spawned meanwhile.
   void join() {
-    std::vector<std::thread> threads;
-    {
-      std::lock_guard lock(m_);
-      threads.swap(threads_);
+    for (;;) {
+      std::vector<std::thread> threads;
+      {
+        std::lock_guard lock(m_);
+        threads.swap(threads_);
+      }
+      if (threads.empty()) return;
+      for (auto& t : threads) t.join();
     }
-    for (auto& t : threads) t.join();
   }
 
  private:

@@ -30,7 +30,8 @@ struct UpdateSite {
   void serve_manifest(const nlohmann::ordered_json& manifest);
   // Adds to (or replaces keys of) the route at `path`.
   void patch_route(const std::string& path, const nlohmann::ordered_json& patch);
-  nlohmann::ordered_json manifest_for(const std::string& version, const std::string& signature) const;
+  nlohmann::ordered_json manifest_for(const std::string& version,
+                                      const std::string& signature) const;
 
   TempDir tmp;
   TestPki pki;
