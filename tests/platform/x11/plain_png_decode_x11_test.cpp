@@ -144,9 +144,13 @@ TEST(PlainPngDecode, WhatItDoesNotHandleIsLeftToTheGeneralDecoder) {
     // With the quick decoder refusing, the answer is the general decoder's.
     auto through = decode_clipboard_image(bytes_of(c.png), c.png.size(), true);
     auto general = decode_clipboard_image(bytes_of(c.png), c.png.size());
-    if (c.surely_unreadable) EXPECT_FALSE(general);
+    if (c.surely_unreadable) {
+      EXPECT_FALSE(general);
+    }
     EXPECT_EQ(bool(through), bool(general));
-    if (general && through) EXPECT_EQ(through->rgba, general->rgba);
+    if (general && through) {
+      EXPECT_EQ(through->rgba, general->rgba);
+    }
   }
 }
 
