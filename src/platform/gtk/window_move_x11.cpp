@@ -5,8 +5,8 @@
 namespace corvane::platform::gtk {
 namespace {
 
-// From the window manager specification: the action that calls a move off,
-// and the source of a request made by an ordinary application.
+// _NET_WM_MOVERESIZE's action that calls a move off, and the source value
+// that marks the request as coming from an ordinary application.
 constexpr long kMoveResizeCancel = 11;
 constexpr long kSourceApplication = 1;
 

@@ -1,6 +1,6 @@
 // The quick decoder of copied 8-bit RGBA PNG files, against PNG files made
-// here row by row with every filter type (the encoder side written out
-// plainly, as the PNG specification gives it) and against the general
+// here row by row with every filter type (each row filtered by its own
+// straightforward loop: Sub, Up, Average, Paeth) and against the general
 // decoder.
 #include <gtest/gtest.h>
 #include <zlib.h>
