@@ -4,6 +4,7 @@
 export { invoke, type Args } from './bridge';
 export { pageWindow, setPageWindow } from './page-window';
 export { emit, listen, once, type CorvaneEvent, type EventHandler, type UnlistenFn } from './event';
+export { EVENTS, type EventName } from './event-names';
 export {
 	CorvaneWindow,
 	FOCUS_EVENT,
