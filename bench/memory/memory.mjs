@@ -19,7 +19,16 @@
 //    The same for a bare web view (the start-up bench's floor), which is
 //    what the engine alone takes here.
 //
-//   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS] [--only shown,hidden,medium,images,hover,idle]
+//  - shown-uncollected, medium-uncollected: the same as shown and medium
+//    with the program asking for no collection (and no trim) after clip
+//    changes, to print beside them what those collections buy;
+//
+//   CORVANE_BIN=build/src/corvane node bench/memory/memory.mjs [--copies N] [--apart MS]
+//     [--only shown,shown-uncollected,hidden,medium,medium-uncollected,images,hover,idle]
+//     [--medium-bytes B] [--medium-copies N]
+//
+// --medium-bytes runs only the medium case of texts of B bytes (16000 or
+// 30720), --medium-copies copies at most N of them (a quicker look).
 //
 // BENCH_CSS="<rules>" adds a style sheet to the dashboard before the copies,
 // to try what a change of the cards' look would do to the figures;
@@ -44,7 +53,7 @@ const option = (name, fallback) => {
 };
 const COPIES = Number(option('copies', 2000));
 const APART_MS = Number(option('apart', 150));
-const only = new Set(option('only', 'shown,hidden,medium,images,hover,idle').split(','));
+const only = new Set(option('only', 'shown,shown-uncollected,hidden,medium,medium-uncollected,images,hover,idle').split(','));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 const progress = (what) => process.stderr.write(`${new Date().toISOString().slice(11, 19)} load ${load()} ${what}\n`);
@@ -106,7 +115,9 @@ function mediumText(i, bytes) {
 const MEDIUM_RUNS = [
   { copies: 1000, apart_ms: 100, bytes: 16000 },
   { copies: 2000, apart_ms: 150, bytes: 30 * 1024 },
-];
+]
+  .filter((run) => !option('medium-bytes') || run.bytes === Number(option('medium-bytes')))
+  .map((run) => ({ ...run, copies: Math.min(run.copies, Number(option('medium-copies', run.copies))) }));
 
 async function copies(p, label, { count = COPIES, apart = APART_MS, text = distinctText } = {}) {
   const tree = programTree();
@@ -428,8 +439,13 @@ const targets = {
   images: 'dashboard and popup open <= idle + 250 MB, search <= 100 ms',
   idle: '< 0.05 s CPU per 60 s, shown and hidden',
 };
-for (const name of ['shown', 'hidden', 'medium', 'images', 'hover', 'idle']) {
-  if (!only.has(name)) continue;
+// Names the program's switch that lets its requests for a collection go.
+const NO_COLLECTION_ENV = 'CORVANE_NO_COLLECTION_AFTER_CHANGES';
+for (const asked of ['shown', 'shown-uncollected', 'hidden', 'medium', 'medium-uncollected', 'images', 'hover', 'idle']) {
+  if (!only.has(asked)) continue;
+  const name = asked.replace(/-uncollected$/, '');
+  if (name !== asked) process.env[NO_COLLECTION_ENV] = '1';
+  else delete process.env[NO_COLLECTION_ENV];
   if (name === 'idle') {
     const record = { load_before: load() };
     try {
@@ -466,7 +482,7 @@ for (const name of ['shown', 'hidden', 'medium', 'images', 'hover', 'idle']) {
       runs.push(record);
       progress(`${name}: ${JSON.stringify(record)}`);
     }
-    out[name] = runs;
+    out[asked] = runs;
     continue;
   }
   const p = await start();
@@ -486,8 +502,8 @@ for (const name of ['shown', 'hidden', 'medium', 'images', 'hover', 'idle']) {
     record.load_after = load();
     await p.close();
   }
-  out[name] = record;
-  progress(`${name}: ${JSON.stringify(record)}`);
+  out[asked] = record;
+  progress(`${asked}: ${JSON.stringify(record)}`);
 }
 out.targets = targets;
 console.log(JSON.stringify(out, null, 2));

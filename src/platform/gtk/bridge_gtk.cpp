@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/gtk/heap_trim_soon.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
@@ -46,6 +47,7 @@ Responder::Sink reply_sink(WebKitScriptMessageReply* reply, JSCContext* js, bool
       }
       webkit_script_message_reply_unref(reply);
       g_object_unref(js);
+      trim_heap_after_answer(text.size());
     });
   };
 }

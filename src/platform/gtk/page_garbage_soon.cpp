@@ -31,6 +31,9 @@ gboolean collect(gpointer) {
 }  // namespace
 
 void collect_garbage_soon(WebKitWebView* view) {
+  // For the memory bench: the figures the pages reach without these.
+  static const bool off = g_getenv(kNoCollectionAfterChangesEnv) != nullptr;
+  if (off) return;
   const gint64 now = g_get_monotonic_time();
   if (first_request_us == 0) first_request_us = now;
   const gint64 latest = first_request_us + gint64{kCollectRequestsAtLeastEveryMs} * 1000;

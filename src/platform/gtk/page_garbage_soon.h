@@ -19,6 +19,10 @@ inline constexpr unsigned kCollectAfterRequestsMs = 1500;
 // 150 ms for a minute leave less behind than with a longer wait).
 inline constexpr unsigned kCollectRequestsAtLeastEveryMs = 4000;
 
+// Set in the environment, requests are let go (no collection, no trim), and
+// so are the trims after large answers (heap_trim_soon.h).
+inline constexpr const char* kNoCollectionAfterChangesEnv = "CORVANE_NO_COLLECTION_AFTER_CHANGES";
+
 // Notes a request; `view` is any view of the web process. UI thread.
 void collect_garbage_soon(WebKitWebView* view);
 
