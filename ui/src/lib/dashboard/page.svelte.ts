@@ -12,7 +12,7 @@ import {
 	type ThemeState
 } from '$lib/state';
 import { create_board } from './board.svelte';
-import { create_update_check } from './update.svelte';
+import { UpdateCheck } from './update.svelte';
 import { download_file_name } from './card-look';
 import { is_image_clip } from './filter';
 import { is_image_src, load_clip_content } from './shared';
@@ -60,7 +60,7 @@ export async function open_settings_window(): Promise<void> {
  */
 export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) {
 	const board = create_board();
-	const update = create_update_check();
+	const update = new UpdateCheck();
 	const win = getCurrentWindow();
 
 	let stats = $state<{ total: number; today: number } | null>(null);
