@@ -28,7 +28,7 @@ import { create_guards, type Hold } from './guards';
 import { create_clip_loader } from './reloads';
 import { mark_once } from './timeline';
 import { clip_title } from './stickers';
-import { create_spaces } from './spaces.svelte';
+import { Spaces } from './spaces.svelte';
 import { space_match_counts } from './spaces';
 import { searchable_text } from './clip-text';
 import { merge_changes, read_clips_answer } from '$lib/clips';
@@ -80,7 +80,7 @@ export function create_board() {
 	// between loads (a new minute's time) takes its row's place.
 	const row_of = new WeakMap<BoardClip, ClipRow>();
 
-	const spaces = create_spaces();
+	const spaces = new Spaces();
 	const lower = create_lower_cache(searchable_text);
 	const guards = create_guards(() => void loader.load_clips());
 	const loader = create_clip_loader({
