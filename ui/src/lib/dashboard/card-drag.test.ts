@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '$lib/testing';
-import { create_board, type Board } from './board.svelte';
+import { Board } from './board.svelte';
 import { create_card_drag, type CardDrag } from './card-drag.svelte';
 import type { ClipRow } from './board-clip';
 
@@ -54,7 +54,7 @@ const move = (x: number, y: number) => window.dispatchEvent(pointer('pointermove
 beforeEach(async () => {
 	vi.useFakeTimers();
 	bridge = installFakeBridge({ answers: { get_clips: [row(3), row(2), row(1)] } });
-	board = create_board();
+	board = new Board();
 	// The first rows show first; the whole list is asked for a frame later.
 	const loaded = board.load_clips();
 	await vi.advanceTimersByTimeAsync(50);
@@ -75,7 +75,7 @@ describe('card drag', () => {
 		drag.dispose();
 		board.dispose();
 		bridge.answer('get_clips', (args) => ('limit' in args ? [row(3), row(2), row(1)] : new Promise(() => {})));
-		board = create_board();
+		board = new Board();
 		void board.load_clips();
 		await vi.advanceTimersByTimeAsync(50);
 		expect(board.partial).toBe(true);

@@ -11,7 +11,7 @@ import {
 	type SettingsMessage,
 	type ThemeState
 } from '$lib/state';
-import { create_board } from './board.svelte';
+import { Board } from './board.svelte';
 import { UpdateCheck } from './update.svelte';
 import { download_file_name } from './card-look';
 import { is_image_clip } from './filter';
@@ -59,7 +59,7 @@ export async function open_settings_window(): Promise<void> {
  * migration and seeding before the page is created).
  */
 export function create_dashboard_page(theme: ThemeState, hooks: PageHooks = {}) {
-	const board = create_board();
+	const board = new Board();
 	const update = new UpdateCheck();
 	const win = getCurrentWindow();
 
