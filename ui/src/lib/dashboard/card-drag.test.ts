@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '$lib/testing';
 import { Board } from './board.svelte';
-import { create_card_drag, type CardDrag } from './card-drag.svelte';
+import { CardDrag } from './card-drag.svelte';
 import type { ClipRow } from './board-clip';
 
 const lifter = { moveTo: vi.fn(), land: vi.fn(async () => {}), destroy: vi.fn() };
@@ -60,7 +60,7 @@ beforeEach(async () => {
 	await vi.advanceTimersByTimeAsync(50);
 	await loaded;
 	layout([3, 2, 1]);
-	drag = create_card_drag(board, () => root);
+	drag = new CardDrag(board, () => root);
 });
 afterEach(() => {
 	drag.dispose();
@@ -79,7 +79,7 @@ describe('card drag', () => {
 		void board.load_clips();
 		await vi.advanceTimersByTimeAsync(50);
 		expect(board.partial).toBe(true);
-		drag = create_card_drag(board, () => root);
+		drag = new CardDrag(board, () => root);
 		press(3, 50, 50);
 		move(60, 50);
 		move(300, 90);
