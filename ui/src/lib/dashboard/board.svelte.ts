@@ -25,7 +25,7 @@ import {
 import { clip_of_row, same_clip_list, to_board_clip, type BoardClip, type ClipRow } from './board-clip';
 import { HEAD_ROWS, head_decides_page } from './clip-head';
 import { create_lower_cache, create_search_memo, PAGE_SIZE, space_test } from './filter';
-import { create_guards, type Hold } from './guards';
+import { Guards, type Hold } from './guards';
 import { create_clip_loader } from './reloads';
 import { mark_once } from './timeline';
 import { clip_title } from './stickers';
@@ -84,7 +84,7 @@ export class Board {
 
 	readonly spaces = new Spaces();
 	readonly #lower = create_lower_cache(searchable_text);
-	readonly guards = create_guards(() => void this.loader.load_clips());
+	readonly guards = new Guards(() => void this.loader.load_clips());
 	readonly loader = create_clip_loader({
 		guards: this.guards,
 		get_clips: () => this.#get_clips(),
