@@ -26,7 +26,7 @@ import { clip_of_row, same_clip_list, to_board_clip, type BoardClip, type ClipRo
 import { HEAD_ROWS, head_decides_page } from './clip-head';
 import { create_lower_cache, create_search_memo, PAGE_SIZE, space_test } from './filter';
 import { Guards, type Hold } from './guards';
-import { create_clip_loader } from './reloads';
+import { ClipLoader } from './reloads';
 import { mark_once } from './timeline';
 import { clip_title } from './stickers';
 import { Spaces } from './spaces.svelte';
@@ -85,7 +85,7 @@ export class Board {
 	readonly spaces = new Spaces();
 	readonly #lower = create_lower_cache(searchable_text);
 	readonly guards = new Guards(() => void this.loader.load_clips());
-	readonly loader = create_clip_loader({
+	readonly loader = new ClipLoader({
 		guards: this.guards,
 		get_clips: () => this.#get_clips(),
 		apply: (rows, still_latest) => this.#apply_rows(rows, still_latest),
