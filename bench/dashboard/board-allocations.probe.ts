@@ -10,7 +10,7 @@ import { Session } from 'node:inspector/promises';
 import { afterEach, beforeEach, it, vi } from 'vitest';
 import { fake_clip_store, installFakeBridge, type FakeBridge } from '$lib/testing';
 import type { ClipRow } from '$lib/dashboard/board-clip';
-import { create_board } from '$lib/dashboard/board.svelte';
+import { Board } from '$lib/dashboard/board.svelte';
 
 vi.mock('$lib/dashboard/shared', () => import('$lib/dashboard/shared-stub'));
 
@@ -33,7 +33,7 @@ it('allocations per copy', async () => {
 	const store = fake_clip_store(list);
 	// Each answer crosses as JSON, as it does from the native side.
 	bridge.answer('get_clips', (args) => JSON.parse(JSON.stringify(store.answer(args))));
-	const board = create_board();
+	const board = new Board();
 	board.read_stored();
 	board.read_paused();
 	await board.load_clips();

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fake_clip_store, installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import type { ClipRow } from './board-clip';
-import { create_board, type Board } from './board.svelte';
+import { Board } from './board.svelte';
 import { set_relative_time } from './shared-stub';
 import { end_clip_timer, pause_clip_timer, resume_clip_timer, set_clip_timer_minutes } from './timer-actions';
 
@@ -24,7 +24,7 @@ let board: Board;
 
 async function start(list: ClipRow[]): Promise<void> {
 	rows = list;
-	board = create_board();
+	board = new Board();
 	board.read_stored();
 	board.read_paused();
 	await load();
@@ -207,7 +207,7 @@ describe('the first load', () => {
 			'limit' in args ? all.slice(0, Number(args.limit)) : new Promise<ClipRow[]>((r) => (deliver = r))
 		);
 		localStorage.setItem('corvane.customClipTitles', '{"1":"Oldest"}');
-		board = create_board();
+		board = new Board();
 		board.read_stored();
 		const pending = board.load_clips();
 		await settle();
@@ -237,7 +237,7 @@ describe('the first load', () => {
 		bridge.answer('get_clips', (args) =>
 			'limit' in args ? all.slice(0, Number(args.limit)) : new Promise<ClipRow[]>((r) => (deliver = r))
 		);
-		board = create_board();
+		board = new Board();
 		before();
 		board.read_stored();
 		const pending = board.load_clips();

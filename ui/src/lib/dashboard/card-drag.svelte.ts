@@ -24,53 +24,108 @@ const NO_DRAG = 'button, input, textarea, select, a, label, .card-actions, .quic
 
 type Lifter = ReturnType<typeof DragLifter>;
 
-export function create_card_drag(board: Board, board_element: () => HTMLElement | undefined) {
-	let dragged = $state<number | null>(null);
-	let target = $state<DropTarget | null>(null);
-	let settling = $state<number | null>(null);
-	let landing = $state<number | null>(null);
-	let just_ended = false;
+interface Press {
+	id: number;
+	start: Point;
+	offset: Point;
+	card: HTMLElement;
+	pointer: number;
+}
 
-	let press: { id: number; start: Point; offset: Point; card: HTMLElement; pointer: number } | null = null;
-	let pointer: Point = { x: 0, y: 0 };
-	let ghost: HTMLElement | null = null;
-	let lifter: Lifter | null = null;
-	let last_search = 0;
-	let edge_timer: ReturnType<typeof setInterval> | undefined;
-	let settle_timer: ReturnType<typeof setTimeout> | undefined;
-	let click_timer: ReturnType<typeof setTimeout> | undefined;
+export class CardDrag {
+	dragged = $state<number | null>(null);
+	target = $state<DropTarget | null>(null);
+	settling = $state<number | null>(null);
+	landing = $state<number | null>(null);
 
-	function search_target(force = false): void {
+	#board: Board;
+	#board_element: () => HTMLElement | undefined;
+	#just_ended = false;
+	#press: Press | null = null;
+	#pointer: Point = { x: 0, y: 0 };
+	#ghost: HTMLElement | null = null;
+	#lifter: Lifter | null = null;
+	#last_search = 0;
+	#edge_timer: ReturnType<typeof setInterval> | undefined;
+	#settle_timer: ReturnType<typeof setTimeout> | undefined;
+	#click_timer: ReturnType<typeof setTimeout> | undefined;
+
+	constructor(board: Board, board_element: () => HTMLElement | undefined) {
+		this.#board = board;
+		this.#board_element = board_element;
+	}
+
+	/** Whether a card click now is the end of a drag (no copy then). */
+	blocks_click(): boolean {
+		return this.#just_ended;
+	}
+
+	press(event: PointerEvent, id: number, card: HTMLElement): void {
+		if (event.button !== 0 || this.#press || this.dragged !== null) return;
+		if ((event.target as HTMLElement).closest?.(NO_DRAG)) return;
+		event.preventDefault();
+		const box = card.getBoundingClientRect();
+		this.#press = {
+			id,
+			card,
+			pointer: event.pointerId,
+			start: { x: event.clientX, y: event.clientY },
+			offset: { x: event.clientX - box.left, y: event.clientY - box.top }
+		};
+		this.#pointer = this.#press.start;
+		try {
+			card.setPointerCapture?.(event.pointerId);
+		} catch {
+			// a synthetic or finished pointer cannot be captured; the window still hears it
+		}
+		const win = pageWindow();
+		win.addEventListener('pointermove', this.#on_move, { passive: true });
+		win.addEventListener('pointerup', this.#on_release);
+		win.addEventListener('pointercancel', this.#on_release);
+		win.addEventListener('blur', this.#on_blur);
+	}
+
+	dispose(): void {
+		this.#stop_listening();
+		clearInterval(this.#edge_timer);
+		clearTimeout(this.#settle_timer);
+		clearTimeout(this.#click_timer);
+		this.#lifter?.destroy();
+		this.#ghost?.remove();
+	}
+
+	#search_target(force = false): void {
 		const now = Date.now();
-		if (!force && now - last_search < TARGET_SEARCH_MS) return;
-		last_search = now;
+		if (!force && now - this.#last_search < TARGET_SEARCH_MS) return;
+		this.#last_search = now;
+		const dragged = this.dragged;
 		if (dragged === null) return;
-		const root = board_element();
+		const root = this.#board_element();
 		if (!root) return;
 		const cards = [...root.querySelectorAll<HTMLElement>('.card-wrapper[data-id]')].map((el) => ({
 			id: Number(el.dataset.id),
 			rect: el.getBoundingClientRect()
 		}));
-		const next = find_drop_target(cards, pointer, dragged);
-		if (next?.id !== target?.id || next?.after !== target?.after) target = next;
+		const next = find_drop_target(cards, this.#pointer, dragged);
+		if (next?.id !== this.target?.id || next?.after !== this.target?.after) this.target = next;
 	}
 
-	function edge_scroll(): void {
-		if (dragged === null) {
-			clearInterval(edge_timer);
+	#edge_scroll = (): void => {
+		if (this.dragged === null) {
+			clearInterval(this.#edge_timer);
 			return;
 		}
-		const root = board_element();
+		const root = this.#board_element();
 		if (!root) return;
 		const box = root.getBoundingClientRect();
-		const delta = edge_scroll_delta(box.top, box.bottom, pointer.y);
+		const delta = edge_scroll_delta(box.top, box.bottom, this.#pointer.y);
 		if (delta === 0) return;
 		const before = root.scrollTop;
 		root.scrollTop += delta;
-		if (root.scrollTop !== before) search_target(true);
-	}
+		if (root.scrollTop !== before) this.#search_target(true);
+	};
 
-	function make_ghost(card: HTMLElement, box: DOMRect, offset: Point): void {
+	#make_ghost(card: HTMLElement, box: DOMRect, offset: Point): void {
 		const copy = card.cloneNode(true) as HTMLElement;
 		copy.classList.add('clip-drag-ghost');
 		copy.classList.remove('is-dragging', 'is-drag-source', 'is-drop-target');
@@ -84,143 +139,95 @@ export function create_card_drag(board: Board, board_element: () => HTMLElement 
 		copy.style.width = `${box.width}px`;
 		copy.style.height = `${box.height}px`;
 		pageWindow().document.body.appendChild(copy);
-		ghost = copy;
-		lifter = DragLifter(copy, { x: box.left, y: box.top, originX: offset.x, originY: offset.y });
+		this.#ghost = copy;
+		this.#lifter = DragLifter(copy, { x: box.left, y: box.top, originX: offset.x, originY: offset.y });
 	}
 
-	function on_move(event: PointerEvent): void {
+	#on_move = (event: PointerEvent): void => {
+		const press = this.#press;
 		if (!press || event.pointerId !== press.pointer) return;
-		pointer = { x: event.clientX, y: event.clientY };
-		if (dragged === null) {
+		this.#pointer = { x: event.clientX, y: event.clientY };
+		if (this.dragged === null) {
 			// Until the whole list is in, a drop would store an order without the clips still missing.
-			if (board.partial || !past_threshold(press.start, pointer)) return;
-			dragged = press.id;
-			target = null;
-			just_ended = true;
-			clearTimeout(click_timer);
-			board.guards.start_drag();
+			if (this.#board.partial || !past_threshold(press.start, this.#pointer)) return;
+			this.dragged = press.id;
+			this.target = null;
+			this.#just_ended = true;
+			clearTimeout(this.#click_timer);
+			this.#board.guards.start_drag();
 			pageWindow().document.body.classList.add('is-clip-dragging');
-			make_ghost(press.card, press.card.getBoundingClientRect(), press.offset);
-			clearInterval(edge_timer);
-			edge_timer = setInterval(edge_scroll, EDGE_SCROLL_MS);
+			this.#make_ghost(press.card, press.card.getBoundingClientRect(), press.offset);
+			clearInterval(this.#edge_timer);
+			this.#edge_timer = setInterval(this.#edge_scroll, EDGE_SCROLL_MS);
 		}
-		lifter?.moveTo(pointer.x - press.offset.x, pointer.y - press.offset.y);
-		search_target();
-	}
+		this.#lifter?.moveTo(this.#pointer.x - press.offset.x, this.#pointer.y - press.offset.y);
+		this.#search_target();
+	};
 
-	function stop_listening(): void {
+	#stop_listening(): void {
 		const win = pageWindow();
-		win.removeEventListener('pointermove', on_move);
-		win.removeEventListener('pointerup', on_release);
-		win.removeEventListener('pointercancel', on_release);
-		win.removeEventListener('blur', on_blur);
+		win.removeEventListener('pointermove', this.#on_move);
+		win.removeEventListener('pointerup', this.#on_release);
+		win.removeEventListener('pointercancel', this.#on_release);
+		win.removeEventListener('blur', this.#on_blur);
 	}
 
-	function on_blur(): void {
-		on_release();
-	}
+	#on_blur = (): void => {
+		void this.#on_release();
+	};
 
-	async function on_release(event?: PointerEvent): Promise<void> {
+	#on_release = async (event?: PointerEvent): Promise<void> => {
+		const press = this.#press;
 		if (event && press && event.pointerId !== press.pointer) return;
 		// The drop lands where the button comes up, also when the last moves
 		// came faster than the throttled search.
-		if (event?.type === 'pointerup' && dragged !== null) {
-			pointer = { x: event.clientX, y: event.clientY };
-			search_target(true);
+		if (event?.type === 'pointerup' && this.dragged !== null) {
+			this.#pointer = { x: event.clientX, y: event.clientY };
+			this.#search_target(true);
 		}
-		stop_listening();
-		clearInterval(edge_timer);
+		this.#stop_listening();
+		clearInterval(this.#edge_timer);
 		const win = pageWindow();
 		win.document.body.classList.remove('is-clip-dragging');
 		const card = press?.card;
 		if (card && press && card.hasPointerCapture?.(press.pointer)) card.releasePointerCapture(press.pointer);
-		press = null;
-		if (dragged === null) return;
+		this.#press = null;
+		if (this.dragged === null) return;
 
-		const id = dragged;
-		const drop = target;
+		const board = this.#board;
+		const id = this.dragged;
+		const drop = this.target;
 		if (drop && drop.id !== id) {
 			board.animate_drop(DROP_ANIMATE_MS);
 			const next = move_clip_in_order([...board.positions.keys()], id, drop.id, drop.after);
 			board.set_order(next ?? board.order);
 		}
-		landing = id;
-		dragged = null;
-		target = null;
+		this.landing = id;
+		this.dragged = null;
+		this.target = null;
 		board.guards.end_drag(SETTLE_GUARD_MS);
 		// The click that ends this drag is blocked for 150 ms from the release,
 		// whatever the landing does and however long it takes.
-		clearTimeout(click_timer);
-		click_timer = setTimeout(() => (just_ended = false), CLICK_BLOCK_MS);
-		const mine = lifter;
-		lifter = null;
-		ghost = null;
+		clearTimeout(this.#click_timer);
+		this.#click_timer = setTimeout(() => (this.#just_ended = false), CLICK_BLOCK_MS);
+		const mine = this.#lifter;
+		this.#lifter = null;
+		this.#ghost = null;
 
 		await tick();
-		const home = board_element()?.querySelector<HTMLElement>(`.clip-card[data-id="${id}"]`) ?? null;
+		const home = this.#board_element()?.querySelector<HTMLElement>(`.clip-card[data-id="${id}"]`) ?? null;
 		try {
 			await mine?.land(home);
 		} catch (error) {
 			console.error('Failed to land the dragged card:', error);
 		}
-		if (landing === id) landing = null;
-		settling = id;
-		clearTimeout(settle_timer);
-		settle_timer = setTimeout(() => {
-			if (settling === id) settling = null;
+		if (this.landing === id) this.landing = null;
+		this.settling = id;
+		clearTimeout(this.#settle_timer);
+		this.#settle_timer = setTimeout(() => {
+			if (this.settling === id) this.settling = null;
 		}, 420);
 		await tick();
 		requestAnimationFrame(() => mine?.destroy());
-	}
-
-	return {
-		get dragged() {
-			return dragged;
-		},
-		get target() {
-			return target;
-		},
-		get settling() {
-			return settling;
-		},
-		get landing() {
-			return landing;
-		},
-		/** Whether a card click now is the end of a drag (no copy then). */
-		blocks_click: () => just_ended,
-		press(event: PointerEvent, id: number, card: HTMLElement): void {
-			if (event.button !== 0 || press || dragged !== null) return;
-			if ((event.target as HTMLElement).closest?.(NO_DRAG)) return;
-			event.preventDefault();
-			const box = card.getBoundingClientRect();
-			press = {
-				id,
-				card,
-				pointer: event.pointerId,
-				start: { x: event.clientX, y: event.clientY },
-				offset: { x: event.clientX - box.left, y: event.clientY - box.top }
-			};
-			pointer = press.start;
-			try {
-				card.setPointerCapture?.(event.pointerId);
-			} catch {
-				// a synthetic or finished pointer cannot be captured; the window still hears it
-			}
-			const win = pageWindow();
-			win.addEventListener('pointermove', on_move, { passive: true });
-			win.addEventListener('pointerup', on_release);
-			win.addEventListener('pointercancel', on_release);
-			win.addEventListener('blur', on_blur);
-		},
-		dispose(): void {
-			stop_listening();
-			clearInterval(edge_timer);
-			clearTimeout(settle_timer);
-			clearTimeout(click_timer);
-			lifter?.destroy();
-			ghost?.remove();
-		}
 	};
 }
-
-export type CardDrag = ReturnType<typeof create_card_drag>;

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '$lib/testing';
-import { create_board, type Board } from './board.svelte';
-import { create_card_drag, type CardDrag } from './card-drag.svelte';
+import { Board } from './board.svelte';
+import { CardDrag } from './card-drag.svelte';
 import type { ClipRow } from './board-clip';
 
 const lifter = { moveTo: vi.fn(), land: vi.fn(async () => {}), destroy: vi.fn() };
@@ -54,13 +54,13 @@ const move = (x: number, y: number) => window.dispatchEvent(pointer('pointermove
 beforeEach(async () => {
 	vi.useFakeTimers();
 	bridge = installFakeBridge({ answers: { get_clips: [row(3), row(2), row(1)] } });
-	board = create_board();
+	board = new Board();
 	// The first rows show first; the whole list is asked for a frame later.
 	const loaded = board.load_clips();
 	await vi.advanceTimersByTimeAsync(50);
 	await loaded;
 	layout([3, 2, 1]);
-	drag = create_card_drag(board, () => root);
+	drag = new CardDrag(board, () => root);
 });
 afterEach(() => {
 	drag.dispose();
@@ -75,11 +75,11 @@ describe('card drag', () => {
 		drag.dispose();
 		board.dispose();
 		bridge.answer('get_clips', (args) => ('limit' in args ? [row(3), row(2), row(1)] : new Promise(() => {})));
-		board = create_board();
+		board = new Board();
 		void board.load_clips();
 		await vi.advanceTimersByTimeAsync(50);
 		expect(board.partial).toBe(true);
-		drag = create_card_drag(board, () => root);
+		drag = new CardDrag(board, () => root);
 		press(3, 50, 50);
 		move(60, 50);
 		move(300, 90);

@@ -100,31 +100,28 @@ export function slots_near(count: number, span_of: (index: number) => Span, view
 }
 
 /** The board's built cards, decided from the shown cards' ids and sizes and the board's view. */
-export function create_card_window() {
+export class CardWindow {
 	// By clip id, not by place: a card that moves on the board (a new clip
 	// came in before it) stays built rather than being built again.
-	let built = new Set<number>();
+	#built = new Set<number>();
 
-	return {
-		/**
-		 * The cards to build now; the cards built before stay while within the
-		 * release band. An unmeasured board builds every card.
-		 */
-		decide(ids: readonly number[], sizes: readonly CardSize[], view: BoardView): ReadonlySet<number> {
-			// Not kept: once measured, the cards far off go at once.
-			if (view.content_width <= 0) return new Set(ids);
-			const spans = slot_spans(sizes, view.content_width);
-			const span_of = (i: number) => spans[i];
-			const seen = { top: view.scroll_top, bottom: view.scroll_top + view.height };
-			const build = slots_near(ids.length, span_of, seen, BUILD_MARGIN_PX);
-			const release = slots_near(ids.length, span_of, seen, RELEASE_MARGIN_PX);
-			const next = new Set<number>();
-			for (let i = build.first; i <= build.last; i++) next.add(ids[i]);
-			for (let i = release.first; i <= release.last; i++) if (built.has(ids[i])) next.add(ids[i]);
-			if (next.size !== built.size || [...next].some((id) => !built.has(id))) built = next;
-			return built;
-		}
-	};
+	/**
+	 * The cards to build now; the cards built before stay while within the
+	 * release band. An unmeasured board builds every card.
+	 */
+	decide(ids: readonly number[], sizes: readonly CardSize[], view: BoardView): ReadonlySet<number> {
+		// Not kept: once measured, the cards far off go at once.
+		if (view.content_width <= 0) return new Set(ids);
+		const spans = slot_spans(sizes, view.content_width);
+		const span_of = (i: number) => spans[i];
+		const seen = { top: view.scroll_top, bottom: view.scroll_top + view.height };
+		const build = slots_near(ids.length, span_of, seen, BUILD_MARGIN_PX);
+		const release = slots_near(ids.length, span_of, seen, RELEASE_MARGIN_PX);
+		const built = this.#built;
+		const next = new Set<number>();
+		for (let i = build.first; i <= build.last; i++) next.add(ids[i]);
+		for (let i = release.first; i <= release.last; i++) if (built.has(ids[i])) next.add(ids[i]);
+		if (next.size !== built.size || [...next].some((id) => !built.has(id))) this.#built = next;
+		return this.#built;
+	}
 }
-
-export type CardWindow = ReturnType<typeof create_card_window>;

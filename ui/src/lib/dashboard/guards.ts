@@ -13,101 +13,103 @@ export interface Hold {
 	lift(): void;
 }
 
-export function create_guards(on_lapse: () => void) {
-	const holds = new Map<symbol, number>();
-	let dragging = false;
-	let settling = false;
-	let settle_timer: ReturnType<typeof setTimeout> | undefined;
-	let lapse_timer: ReturnType<typeof setTimeout> | undefined;
-	let missed = false;
+export class Guards {
+	/** A card drag is running. */
+	dragging = false;
+	/** The settle time after a drop is running. */
+	settling = false;
+
+	readonly #holds = new Map<symbol, number>();
+	readonly #on_lapse: () => void;
+	#settle_timer: ReturnType<typeof setTimeout> | undefined;
+	#lapse_timer: ReturnType<typeof setTimeout> | undefined;
+	#missed = false;
+
+	constructor(on_lapse: () => void) {
+		this.#on_lapse = on_lapse;
+	}
 
 	// The latest end of the holds still running; lapsed ones are dropped here,
 	// so the page never keeps (or walks) one per change it ever made.
-	function until(): number {
+	until(): number {
 		const now = Date.now();
 		let end = 0;
-		for (const [key, value] of holds) {
-			if (value <= now) holds.delete(key);
+		for (const [key, value] of this.#holds) {
+			if (value <= now) this.#holds.delete(key);
 			else if (value > end) end = value;
 		}
 		return end;
 	}
 
-	function blocked(): boolean {
-		return dragging || settling || Date.now() < until();
+	blocked(): boolean {
+		return this.dragging || this.settling || Date.now() < this.until();
+	}
+
+	/** How many holds are still running. */
+	get held(): number {
+		this.until();
+		return this.#holds.size;
+	}
+
+	/** A new hold lasting ms from now. */
+	hold(ms: number): Hold {
+		this.until();
+		const holds = this.#holds;
+		const key = Symbol();
+		let lifted = false;
+		holds.set(key, Date.now() + ms);
+		return {
+			extend(more: number) {
+				// A lapsed hold (already dropped) takes its new end all the same.
+				if (lifted) return;
+				holds.set(key, Math.max(holds.get(key) ?? 0, Date.now() + more));
+			},
+			lift: () => {
+				lifted = true;
+				if (holds.delete(key)) this.#arm();
+			}
+		};
+	}
+
+	start_drag(): void {
+		this.dragging = true;
+	}
+
+	/** Ends a drag with its settle time; a newer drop restarts that time. */
+	end_drag(settle_ms: number): void {
+		this.dragging = false;
+		this.settling = true;
+		clearTimeout(this.#settle_timer);
+		this.#settle_timer = setTimeout(() => {
+			this.settling = false;
+			this.#arm();
+		}, settle_ms);
+	}
+
+	/** Records a reload that was turned away, to run when the holds lapse. */
+	note_missed(): void {
+		this.#missed = true;
+		this.#arm();
+	}
+
+	dispose(): void {
+		clearTimeout(this.#settle_timer);
+		clearTimeout(this.#lapse_timer);
+		this.#holds.clear();
+		this.#missed = false;
 	}
 
 	// Wakes up when the latest hold ends; replays a missed reload when nothing blocks.
-	function arm(): void {
-		clearTimeout(lapse_timer);
-		lapse_timer = undefined;
-		if (!missed) return;
-		if (!blocked()) {
-			missed = false;
-			on_lapse();
+	#arm = (): void => {
+		clearTimeout(this.#lapse_timer);
+		this.#lapse_timer = undefined;
+		if (!this.#missed) return;
+		if (!this.blocked()) {
+			this.#missed = false;
+			this.#on_lapse();
 			return;
 		}
-		if (dragging || settling) return; // re-armed when those end
-		lapse_timer = setTimeout(arm, Math.max(0, until() - Date.now()));
-	}
-
-	return {
-		blocked,
-		until,
-		get dragging(): boolean {
-			return dragging;
-		},
-		get settling(): boolean {
-			return settling;
-		},
-		/** How many holds are still running. */
-		get held(): number {
-			until();
-			return holds.size;
-		},
-		/** A new hold lasting ms from now. */
-		hold(ms: number): Hold {
-			until();
-			const key = Symbol();
-			let lifted = false;
-			holds.set(key, Date.now() + ms);
-			return {
-				extend(more: number) {
-					// A lapsed hold (already dropped) takes its new end all the same.
-					if (lifted) return;
-					holds.set(key, Math.max(holds.get(key) ?? 0, Date.now() + more));
-				},
-				lift() {
-					lifted = true;
-					if (holds.delete(key)) arm();
-				}
-			};
-		},
-		start_drag(): void {
-			dragging = true;
-		},
-		/** Ends a drag with its settle time; a newer drop restarts that time. */
-		end_drag(settle_ms: number): void {
-			dragging = false;
-			settling = true;
-			clearTimeout(settle_timer);
-			settle_timer = setTimeout(() => {
-				settling = false;
-				arm();
-			}, settle_ms);
-		},
-		/** Records a reload that was turned away, to run when the holds lapse. */
-		note_missed(): void {
-			missed = true;
-			arm();
-		},
-		dispose(): void {
-			clearTimeout(settle_timer);
-			clearTimeout(lapse_timer);
-			holds.clear();
-			missed = false;
-		}
+		if (this.dragging || this.settling) return; // re-armed when those end
+		this.#lapse_timer = setTimeout(this.#arm, Math.max(0, this.until() - Date.now()));
 	};
 }
-
-export type Guards = ReturnType<typeof create_guards>;

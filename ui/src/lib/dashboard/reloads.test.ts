@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ClipRow } from './board-clip';
-import { create_guards } from './guards';
-import { create_clip_loader } from './reloads';
+import { Guards } from './guards';
+import { ClipLoader } from './reloads';
 
 const row = (id: number, text = `clip ${id}`): ClipRow => [text, 'text', '2026-01-01 00:00:00', id, 0, 0, null];
 
@@ -14,9 +14,9 @@ function setup() {
 				answers.push({ resolve, reject });
 			})
 	);
-	let loader: ReturnType<typeof create_clip_loader>;
-	const guards = create_guards(() => void loader.load_clips());
-	loader = create_clip_loader({ guards, get_clips, apply: (rows) => applied.push(rows) });
+	let loader: ClipLoader;
+	const guards = new Guards(() => void loader.load_clips());
+	loader = new ClipLoader({ guards, get_clips, apply: (rows) => applied.push(rows) });
 	return { answers, applied, get_clips, guards, loader };
 }
 
@@ -60,8 +60,8 @@ describe('clip list loads', () => {
 	});
 
 	it.each([
-		['a local change', (g: ReturnType<typeof create_guards>) => void g.hold(800), 800],
-		['a drag and its settle time', (g: ReturnType<typeof create_guards>) => {
+		['a local change', (g: Guards) => void g.hold(800), 800],
+		['a drag and its settle time', (g: Guards) => {
 			g.start_drag();
 			setTimeout(() => g.end_drag(3000), 500);
 		}, 3500]
@@ -114,9 +114,9 @@ describe('the head of the list before the whole list', () => {
 		const heads: { resolve: (rows: ClipRow[]) => void; reject: (e: unknown) => void }[] = [];
 		const wholes: ((rows: ClipRow[]) => void)[] = [];
 		const log: string[] = [];
-		let loader: ReturnType<typeof create_clip_loader>;
-		const guards = create_guards(() => void loader.load_clips());
-		loader = create_clip_loader({
+		let loader: ClipLoader;
+		const guards = new Guards(() => void loader.load_clips());
+		loader = new ClipLoader({
 			guards,
 			get_head: () => new Promise<ClipRow[]>((resolve, reject) => heads.push({ resolve, reject })),
 			apply_head: (rows) => void log.push(`head ${rows.map((r) => r[3])}`),

@@ -24,26 +24,34 @@ export interface LoaderDeps {
 	on_schedule?: () => void;
 }
 
-export function create_clip_loader(deps: LoaderDeps) {
-	const { guards } = deps;
-	let load_seq = 0;
-	let landed = false;
-	let timer: ReturnType<typeof setTimeout> | undefined;
+export class ClipLoader {
+	/** The number of the latest load: an answer to an older one is dropped. */
+	load_seq = 0;
 
-	async function load_clips(): Promise<void> {
+	readonly #deps: LoaderDeps;
+	#landed = false;
+	#timer: ReturnType<typeof setTimeout> | undefined;
+
+	constructor(deps: LoaderDeps) {
+		this.#deps = deps;
+	}
+
+	async load_clips(): Promise<void> {
+		const deps = this.#deps;
+		const { guards } = deps;
 		if (guards.blocked()) {
 			guards.note_missed();
 			return;
 		}
-		const seq = ++load_seq;
-		if (!landed && deps.get_head && deps.apply_head) {
+		const seq = ++this.load_seq;
+		if (!this.#landed && deps.get_head && deps.apply_head) {
 			try {
 				const head = await deps.get_head();
-				if (seq === load_seq && Array.isArray(head) && !guards.blocked()) await deps.apply_head(head);
+				if (seq === this.load_seq && Array.isArray(head) && !guards.blocked()) await deps.apply_head(head);
 			} catch {
 				// The whole list's answer tells what went wrong.
 			}
-			if (seq !== load_seq) return;
+			if (seq !== this.load_seq) return;
 		}
 		let rows: ClipRow[] | null;
 		try {
@@ -53,37 +61,31 @@ export function create_clip_loader(deps: LoaderDeps) {
 			console.error('Failed to load clips:', error);
 			return;
 		}
-		if (seq !== load_seq) return;
+		if (seq !== this.load_seq) return;
 		if (guards.blocked()) {
 			guards.note_missed();
 			return;
 		}
-		landed = true;
-		if (rows !== null) deps.apply(rows, () => seq === load_seq);
+		this.#landed = true;
+		if (rows !== null) deps.apply(rows, () => seq === this.load_seq);
 	}
 
-	function schedule_clip_reload(delay = RELOAD_DELAY_MS): void {
+	schedule_clip_reload(delay = RELOAD_DELAY_MS): void {
+		const { guards } = this.#deps;
 		if (guards.blocked()) {
 			guards.note_missed();
 			return;
 		}
-		deps.on_schedule?.();
-		clearTimeout(timer);
-		timer = setTimeout(() => {
-			timer = undefined;
-			void load_clips();
+		this.#deps.on_schedule?.();
+		clearTimeout(this.#timer);
+		this.#timer = setTimeout(() => {
+			this.#timer = undefined;
+			void this.load_clips();
 		}, delay);
 	}
 
-	return {
-		load_clips,
-		schedule_clip_reload,
-		get load_seq(): number {
-			return load_seq;
-		},
-		dispose(): void {
-			clearTimeout(timer);
-			timer = undefined;
-		}
-	};
+	dispose(): void {
+		clearTimeout(this.#timer);
+		this.#timer = undefined;
+	}
 }

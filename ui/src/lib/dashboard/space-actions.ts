@@ -1,7 +1,7 @@
 // Moving clips between spaces and creating spaces from the strip or a card.
 
 import { invoke } from '$lib/platform';
-import type { DashboardPage } from './page.svelte';
+import { open_settings_window, type DashboardPage } from './page.svelte';
 
 /** Moves a clip to `category`; a refusal puts the old category back. */
 export async function move_clip_to_space(page: DashboardPage, id: number, category: string): Promise<void> {
@@ -39,5 +39,5 @@ export function create_space_and_move(page: DashboardPage, id: number, label: st
 export function add_space(page: DashboardPage): void {
 	const { spaces } = page.board;
 	page.board.selected = spaces.create(spaces.next_name());
-	void page.open_settings_window();
+	void open_settings_window();
 }

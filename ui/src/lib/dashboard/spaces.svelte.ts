@@ -24,8 +24,8 @@ import {
 	type SpaceData
 } from './spaces';
 
-export function create_spaces() {
-	let data = $state.raw<SpaceData>({
+export class Spaces {
+	data = $state.raw<SpaceData>({
 		labels: { ...BUILTIN_LABELS },
 		colors: {},
 		symbols: {},
@@ -33,31 +33,52 @@ export function create_spaces() {
 		hidden: [],
 		order: []
 	});
-	const chips = $derived(visible_space_order(data));
+	chips = $derived(visible_space_order(this.data));
 
-	function set(change: Partial<SpaceData>): void {
-		data = { ...data, ...change };
+	label(id: string): string {
+		return space_label(this.data, id);
+	}
+
+	color(id: string): string {
+		return space_color(this.data, id);
+	}
+
+	symbol(id: string): string {
+		return space_symbol(this.data, id);
+	}
+
+	exists(id: string): boolean {
+		return is_builtin_space(id) || this.data.custom.some((space) => space.id === id);
 	}
 
 	/** Start-up: each key read by its own rule, colours and symbols seeded. */
-	function read_all(): void {
-		data = read_categories();
+	read_all(): void {
+		this.data = read_categories();
 	}
 
 	/** A "categories" message: a value that cannot be read stops there, earlier ones stay. */
-	function reload(): void {
-		const { categories, failed } = reload_categories(data);
-		data = categories;
+	reload(): void {
+		const { categories, failed } = reload_categories(this.data);
+		this.data = categories;
 		if (failed) console.error('Failed to reload categories:', `the stored ${failed} cannot be read`);
 	}
 
+	reread_order(): void {
+		this.#set({ order: read_category_order() ?? [] });
+	}
+
+	set_order(order: string[]): void {
+		this.#set({ order });
+		write_json(K.categoryOrder, order);
+	}
+
 	/** Creates a custom space and announces it; answers its id. */
-	function create(label: string): string {
+	create(label: string): string {
 		const space: CustomSpace = new_custom_space(label);
-		const custom = [...data.custom, space];
-		const labels = { ...data.labels, [space.id]: space.label };
-		const colors = { ...data.colors, [space.id]: space.dot };
-		set({ custom, labels, colors });
+		const custom = [...this.data.custom, space];
+		const labels = { ...this.data.labels, [space.id]: space.label };
+		const colors = { ...this.data.colors, [space.id]: space.dot };
+		this.#set({ custom, labels, colors });
 		write_json(K.customCategories, custom);
 		write_json(K.categoryLabels, labels);
 		write_json(K.categoryColors, colors);
@@ -65,29 +86,11 @@ export function create_spaces() {
 		return space.id;
 	}
 
-	return {
-		get data() {
-			return data;
-		},
-		get chips() {
-			return chips;
-		},
-		label: (id: string) => space_label(data, id),
-		color: (id: string) => space_color(data, id),
-		symbol: (id: string) => space_symbol(data, id),
-		exists: (id: string) => is_builtin_space(id) || data.custom.some((space) => space.id === id),
-		read_all,
-		reload,
-		reread_order() {
-			set({ order: read_category_order() ?? [] });
-		},
-		set_order(order: string[]) {
-			set({ order });
-			write_json(K.categoryOrder, order);
-		},
-		create,
-		next_name: () => next_space_name(data.custom)
-	};
-}
+	next_name(): string {
+		return next_space_name(this.data.custom);
+	}
 
-export type Spaces = ReturnType<typeof create_spaces>;
+	#set(change: Partial<SpaceData>): void {
+		this.data = { ...this.data, ...change };
+	}
+}
