@@ -17,12 +17,12 @@
 
 #include "app/app_icon.h"
 #include "app/db_state.h"
+#include "base/detached_thread.h"
 #include "clipboard/watcher.h"
 #include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
 #include "database/open.h"
 #include "database/settings.h"
-#include "platform/detached_thread.h"
 #include "platform/fatal.h"
 #include "platform/folders.h"
 #include "platform/single_instance.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/huge_pages.h"
+#include "base/huge_pages.h"
 
 namespace corvane::clipboard {
 namespace {

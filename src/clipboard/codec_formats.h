@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "base/result.h"
 #include "platform/clipboard.h"
-#include "platform/result.h"
 
 namespace corvane::clipboard::codec {
 

@@ -2,10 +2,10 @@
 
 #include <span>
 
+#include "base/huge_pages.h"
 #include "clipboard/base64.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/unicode_text.h"
-#include "platform/huge_pages.h"
 
 namespace corvane::clipboard {
 

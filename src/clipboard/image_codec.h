@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/clipboard.h"
-#include "platform/result.h"
 
 namespace corvane::clipboard {
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/detached_thread.h"
 #include "clipboard/own_write_record.h"
 #include "clipboard/paste_queue.h"
 #include "clipboard/watcher_memory.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "platform/detached_thread.h"
 #include "platform/synthetic_keys.h"
 
 namespace corvane::clipboard {

@@ -1,9 +1,9 @@
 #pragma once
 // Pausing and resuming capture. A pause lasts until the program ends.
 
+#include "base/result.h"
 #include "database/db_handle.h"
 #include "platform/app.h"
-#include "platform/result.h"
 
 namespace corvane::clipboard {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/huge_pages.h"
 #include "clipboard/codec_formats.h"
 #include "clipboard/image_codec.h"
-#include "platform/huge_pages.h"
 #include "platform/plain_png.h"
 #include "platform/plain_png_decode.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/result.h"
 #include "database/db_handle.h"
-#include "platform/result.h"
 
 namespace corvane::clipboard {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/commands.h"
-#include "platform/result.h"
 #include "platform/window.h"
 
 namespace corvane::platform {

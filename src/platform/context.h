@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "platform/clipboard.h"
-#include "platform/result.h"
 
 namespace corvane::platform {
 

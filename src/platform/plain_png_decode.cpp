@@ -14,7 +14,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/huge_pages.h"
+#include "base/huge_pages.h"
 
 namespace corvane::platform {
 namespace {

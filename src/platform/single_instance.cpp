@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/detached_thread.h"
+#include "base/detached_thread.h"
 
 namespace corvane::platform {
 namespace {

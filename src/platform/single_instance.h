@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace corvane::platform {
 

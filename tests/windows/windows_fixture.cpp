@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "base/detached_thread.h"
 #include "clipboard/paste_queue.h"
 #include "clipboard/universal_paste.h"
 #include "database/open.h"
@@ -9,7 +10,6 @@
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "platform/detached_thread.h"
 #include "platform/hotkeys.h"
 #include "platform/monitors.h"
 #include "platform/synthetic_keys.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/malloc_arenas.h"
 #include "platform/app.h"
 #include "platform/fatal.h"
 #include "platform/framework_commands.h"
@@ -27,7 +28,6 @@
 #include "platform/gtk/tray_icon_image.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
-#include "platform/malloc_arenas.h"
 #include "platform/restart.h"
 #include "platform/runtime.h"
 

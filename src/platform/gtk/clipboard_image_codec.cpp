@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/huge_pages.h"
 #include "platform/gtk/toolkit_loader.h"
-#include "platform/huge_pages.h"
 #include "platform/plain_png_decode.h"
 
 namespace corvane::platform::gtk {

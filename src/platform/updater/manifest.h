@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/result.h"
+#include "base/result.h"
 #include "platform/updater/semver.h"
 
 namespace corvane::platform::updater {

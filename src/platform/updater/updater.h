@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "platform/app.h"
-#include "platform/result.h"
 #include "platform/updater/settings.h"
 
 namespace corvane::platform::updater {

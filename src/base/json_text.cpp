@@ -1,9 +1,9 @@
-#include "platform/json_text.h"
+#include "base/json_text.h"
 
 #include <array>
 #include <cstdint>
 
-#include "platform/huge_pages.h"
+#include "base/huge_pages.h"
 
 namespace corvane::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/malloc_arenas.h"
+#include "base/malloc_arenas.h"
 
 #include <malloc.h>
 

@@ -1,4 +1,4 @@
-#include "platform/detached_thread.h"
+#include "base/detached_thread.h"
 
 #include <pthread.h>
 

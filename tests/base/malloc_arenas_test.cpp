@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/malloc_arenas.h"
+#include "base/malloc_arenas.h"
 
 namespace corvane::platform {
 namespace {
