@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
-#include "platform/commands.h"
+#include "platform/framework/commands.h"
 
 namespace corvane::app {
 

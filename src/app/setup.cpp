@@ -23,10 +23,10 @@
 #include "clipboard/watcher_memory.h"
 #include "database/open.h"
 #include "database/settings.h"
-#include "platform/fatal.h"
 #include "platform/folders.h"
-#include "platform/single_instance.h"
-#include "platform/state.h"
+#include "platform/framework/fatal.h"
+#include "platform/framework/single_instance.h"
+#include "platform/framework/state.h"
 #include "platform/window.h"
 
 namespace corvane::app {

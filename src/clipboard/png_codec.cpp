@@ -6,8 +6,8 @@
 #include "base/huge_pages.h"
 #include "clipboard/codec_formats.h"
 #include "clipboard/image_codec.h"
-#include "platform/plain_png.h"
-#include "platform/plain_png_decode.h"
+#include "platform/png/plain_png.h"
+#include "platform/png/plain_png_decode.h"
 
 namespace corvane::clipboard {
 namespace {

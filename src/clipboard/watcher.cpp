@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/capture_trace.h"
 #include "clipboard/baseline.h"
 #include "clipboard/classify.h"
 #include "clipboard/data_url.h"
@@ -18,7 +19,6 @@
 #include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
 #include "database/busy_wait.h"
-#include "platform/capture_trace.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 

@@ -13,8 +13,8 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/framework/state.h"
 #include "platform/reveal.h"
-#include "platform/state.h"
 
 namespace corvane::app::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include "app/command_table.h"
 #include "app/db_state.h"
 #include "clipboard/paste_queue.h"
-#include "platform/state.h"
+#include "platform/framework/state.h"
 #include "windows/windows_fixture.h"
 
 namespace corvane::app {

@@ -11,7 +11,7 @@
 #include "notch/metrics.h"
 #include "notch/notch_fixture.h"
 #include "platform/fake/fake_window.h"
-#include "platform/state.h"
+#include "platform/framework/state.h"
 
 namespace corvane::notch::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 #include "platform/updater/support/scripted_clock.h"
 #include "update_fixture.h"
 #include "updates/check_for_update.h"

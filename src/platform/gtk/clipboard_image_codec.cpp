@@ -14,7 +14,7 @@
 
 #include "base/huge_pages.h"
 #include "platform/gtk/toolkit_loader.h"
-#include "platform/plain_png_decode.h"
+#include "platform/png/plain_png_decode.h"
 
 namespace corvane::platform::gtk {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/gtk/clipboard_image_codec.h"
-#include "platform/plain_png.h"
+#include "platform/png/plain_png.h"
 #include "x_session.h"
 
 namespace corvane::testing {

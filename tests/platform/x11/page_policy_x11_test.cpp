@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "page_view.h"
-#include "platform/content_policy.h"
+#include "platform/framework/content_policy.h"
 #include "platform/gtk/page_policy.h"
 
 namespace corvane::testing {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/gtk/clipboard_image_codec.h"
-#include "platform/plain_png.h"
-#include "platform/plain_png_decode.h"
+#include "platform/png/plain_png.h"
+#include "platform/png/plain_png_decode.h"
 
 namespace corvane::testing {
 namespace {

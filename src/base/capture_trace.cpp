@@ -1,4 +1,4 @@
-#include "platform/capture_trace.h"
+#include "base/capture_trace.h"
 
 #include <chrono>
 #include <cstdio>

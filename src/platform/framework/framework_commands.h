@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/commands.h"
-#include "platform/context.h"
+#include "platform/framework/commands.h"
+#include "platform/framework/context.h"
 
 namespace corvane::platform {
 

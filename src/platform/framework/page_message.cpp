@@ -1,4 +1,4 @@
-#include "platform/page_message.h"
+#include "platform/framework/page_message.h"
 
 namespace corvane::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/state.h"
+#include "platform/framework/state.h"
 
 #include <map>
 #include <mutex>

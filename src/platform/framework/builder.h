@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "platform/commands.h"
+#include "platform/framework/commands.h"
 #include "platform/window.h"
 
 namespace corvane::platform {

@@ -1,4 +1,4 @@
-#include "platform/restart.h"
+#include "platform/framework/restart.h"
 
 #include <signal.h>
 #include <sys/wait.h>

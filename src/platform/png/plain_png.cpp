@@ -1,4 +1,4 @@
-#include "platform/plain_png.h"
+#include "platform/png/plain_png.h"
 
 #include <libdeflate.h>
 

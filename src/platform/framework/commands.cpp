@@ -1,4 +1,4 @@
-#include "platform/commands.h"
+#include "platform/framework/commands.h"
 
 #include <atomic>
 #include <mutex>

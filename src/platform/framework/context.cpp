@@ -1,4 +1,4 @@
-#include "platform/context.h"
+#include "platform/framework/context.h"
 
 #include <cctype>
 #include <charconv>

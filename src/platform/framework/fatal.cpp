@@ -1,4 +1,4 @@
-#include "platform/fatal.h"
+#include "platform/framework/fatal.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/args.h"
+#include "platform/framework/args.h"
 
 namespace corvane::platform {
 namespace {

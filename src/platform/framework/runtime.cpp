@@ -1,4 +1,4 @@
-#include "platform/runtime.h"
+#include "platform/framework/runtime.h"
 
 #include <algorithm>
 #include <asio/post.hpp>

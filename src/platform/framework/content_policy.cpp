@@ -1,4 +1,4 @@
-#include "platform/content_policy.h"
+#include "platform/framework/content_policy.h"
 
 #include <cctype>
 

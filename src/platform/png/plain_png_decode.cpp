@@ -1,4 +1,4 @@
-#include "platform/plain_png_decode.h"
+#include "platform/png/plain_png_decode.h"
 
 #include <libdeflate.h>
 

@@ -1,10 +1,10 @@
-#include "platform/framework_commands.h"
+#include "platform/framework/framework_commands.h"
 
 #include <cctype>
 #include <map>
 
 #include "platform/app.h"
-#include "platform/args.h"
+#include "platform/framework/args.h"
 #include "platform/reveal.h"
 #include "platform/window.h"
 
