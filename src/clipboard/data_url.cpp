@@ -2,8 +2,8 @@
 
 #include <span>
 
+#include "base/base64.h"
 #include "base/huge_pages.h"
-#include "clipboard/base64.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/unicode_text.h"
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "clipboard/base64.h"
+#include "base/base64.h"
 #include "clipboard/data_url.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/test_images.h"

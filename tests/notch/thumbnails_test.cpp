@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/clip_history.h"
-#include "clipboard/base64.h"
+#include "base/base64.h"
 #include "clipboard/data_url.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/test_images.h"
@@ -104,12 +104,11 @@ TEST_F(ThumbnailTest, ImageClipsGetPngThumbnails) {
       {"wide PNG", png_url(solid(384, 5)), "image", {192, 3}},
       {"tall PNG", png_url(solid(1, 1000)), "image", {1, 192}},
       {"JPEG under a category of the user's",
-       "data:image/jpeg;base64," + clipboard::base64_encode(clipboard::testing::jpeg_file(pattern)),
+       "data:image/jpeg;base64," + base64_encode(clipboard::testing::jpeg_file(pattern)),
        "photos",
        {40, 30}},
       {"BMP with blanks around",
-       "\n data:image/bmp;base64," +
-           clipboard::base64_encode(clipboard::testing::bmp_file(pattern)) + " ",
+       "\n data:image/bmp;base64," + base64_encode(clipboard::testing::bmp_file(pattern)) + " ",
        "image",
        {40, 30}},
   };
@@ -124,12 +123,10 @@ TEST_F(ThumbnailTest, ImageClipsGetPngThumbnails) {
 }
 
 TEST_F(ThumbnailTest, NoThumbnailWithoutAReadableImage) {
-  const std::string not_png =
-      "data:image/png;base64," +
-      clipboard::base64_encode(std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'p', 'n', 'g'});
+  const std::string not_png = "data:image/png;base64," + base64_encode(std::vector<std::uint8_t>{
+                                                             'n', 'o', 't', ' ', 'p', 'n', 'g'});
   const std::string header_only =
-      "data:image/png;base64," +
-      clipboard::base64_encode(clipboard::testing::png_header_only(100000, 100000));
+      "data:image/png;base64," + base64_encode(clipboard::testing::png_header_only(100000, 100000));
   struct Case {
     const char* name;
     std::string content;

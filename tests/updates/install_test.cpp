@@ -1,4 +1,4 @@
-#include "platform/updater/base64.h"
+#include "platform/updater/minisign.h"
 #include "platform/updater/support/scripted_clock.h"
 #include "update_fixture.h"
 #include "updates/check_for_update.h"
@@ -102,7 +102,7 @@ TEST_F(InstallAppUpdate, BadSignaturesInstallNothing) {
       {"unknown algorithm",
        edit_line(1,
                  [](std::string& l) {
-                   std::string raw = *platform::updater::base64_decode(l);
+                   std::string raw = *platform::updater::decode_base64_text(l);
                    raw[1] = 'Q';
                    l = testing::base64(raw);
                  }),

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/updater/base64.h"
+#include "base/base64.h"
 
 namespace corvane::platform::updater {
 namespace {
@@ -33,6 +33,11 @@ struct Signature {
   std::array<unsigned char, crypto_sign_BYTES> global_sig;
 };
 
+bool in_alphabet(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '/';
+}
+
 bool valid_utf8(const std::string& s) {
   const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(s.data());
   for (utf8proc_ssize_t left = s.size(); left > 0;) {
@@ -47,7 +52,7 @@ bool valid_utf8(const std::string& s) {
 
 // Base64, then UTF-8: the two layers around a minisign file's text.
 Result<std::string> decode_text(std::string_view b64) {
-  auto bytes = base64_decode(b64);
+  auto bytes = decode_base64_text(b64);
   if (!bytes) return bytes;
   if (!valid_utf8(*bytes))
     return Result<std::string>::fail(
@@ -72,7 +77,7 @@ std::vector<std::string> split_lines(const std::string& text) {
 }
 
 bool decode_exact(const std::string& line, std::size_t n, unsigned char* out) {
-  auto bytes = base64_decode(line);
+  auto bytes = decode_base64_text(line);
   if (!bytes || bytes->size() != n) return false;
   std::copy(bytes->begin(), bytes->end(), out);
   return true;
@@ -119,6 +124,22 @@ bool ed25519_ok(const std::array<unsigned char, crypto_sign_BYTES>& sig, const u
 }
 
 }  // namespace
+
+Result<std::string> decode_base64_text(std::string_view text) {
+  using R = Result<std::string>;
+  // The updater names the first bad character and the length fault itself;
+  // whatever else the decoder refuses is the padding.
+  std::size_t data_end = text.find('=');
+  if (data_end == std::string_view::npos) data_end = text.size();
+  for (std::size_t i = 0; i < data_end; ++i)
+    if (!in_alphabet(text[i]))
+      return R::fail("Invalid Base64 character at offset " + std::to_string(i));
+  if (text.size() % 4 != 0 || text.size() - data_end > 2)
+    return R::fail("Invalid Base64 length or padding");
+  auto bytes = base64_decode(text);
+  if (!bytes) return R::fail("Invalid Base64 padding");
+  return R::ok(std::string(bytes->begin(), bytes->end()));
+}
 
 Status verify_minisign(std::string_view data, std::string_view signature_b64,
                        std::string_view pubkey_b64) {

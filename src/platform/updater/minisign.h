@@ -15,4 +15,8 @@ namespace corvane::platform::updater {
 Status verify_minisign(std::string_view data, std::string_view signature_b64,
                        std::string_view pubkey_b64);
 
+// The bytes of a Base64 text (canonical "=" padding), or a text naming the
+// first character outside the alphabet, else the length or padding fault.
+Result<std::string> decode_base64_text(std::string_view text);
+
 }  // namespace corvane::platform::updater

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/updater/base64.h"
 #include "platform/updater/minisign.h"
 #include "platform/updater/support/files.h"
 #include "platform/updater/support/minisign_keys.h"
@@ -38,7 +37,7 @@ TEST_F(Minisign, RejectsWithTheFixedTexts) {
   std::string flipped = package;
   flipped[3] ^= 0x01;
   auto set_alg = [](std::string& line) {
-    std::string raw = *base64_decode(line);
+    std::string raw = *decode_base64_text(line);
     raw[0] = 'X';
     line = base64(raw);
   };
@@ -61,6 +60,7 @@ TEST_F(Minisign, RejectsWithTheFixedTexts) {
        "Invalid Base64 character at offset 2"},
       {"broken Base64 key", package, prehashed, key.pubkey_b64.substr(1),
        "Invalid Base64 length or padding"},
+      {"Base64 key with stray bits", package, prehashed, "QR==", "Invalid Base64 padding"},
       {"not minisign", package, base64("hello\nworld\n"), key.pubkey_b64,
        "Invalid encoding in minisign data"},
       {"truncated signature line", package,

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/updater/base64.h"
+#include "platform/updater/minisign.h"
 #include "platform/updater/support/files.h"
 
 namespace corvane::testing {
@@ -33,7 +33,7 @@ std::string minisign_sign(const MinisignKey& key, const std::filesystem::path& f
 
 std::string edit_signature_line(const std::string& sig_b64, int n,
                                 const std::function<void(std::string&)>& edit) {
-  std::string text = *platform::updater::base64_decode(sig_b64);
+  std::string text = *platform::updater::decode_base64_text(sig_b64);
   std::vector<std::string> lines;
   for (std::size_t s = 0, e; s < text.size(); s = e + 1) {
     e = text.find('\n', s);

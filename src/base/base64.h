@@ -10,7 +10,7 @@
 
 #include "base/result.h"
 
-namespace corvane::clipboard {
+namespace corvane {
 
 std::string base64_encode(std::span<const std::uint8_t> bytes);
 // Appends the encoding of `bytes` to `out`.
@@ -21,4 +21,4 @@ void base64_append(std::span<const std::uint8_t> bytes, std::string& out);
 // byte's value and I its zero-based position in `text`.
 Result<std::vector<std::uint8_t>> base64_decode(std::string_view text);
 
-}  // namespace corvane::clipboard
+}  // namespace corvane

@@ -1,10 +1,10 @@
-#include "clipboard/base64.h"
+#include "base/base64.h"
 
 #include <array>
 
 #include "base/huge_pages.h"
 
-namespace corvane::clipboard {
+namespace corvane {
 namespace {
 
 constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -122,4 +122,4 @@ Result<std::vector<std::uint8_t>> base64_decode(std::string_view s) {
   return decode_last_group(s, body, std::move(out));
 }
 
-}  // namespace corvane::clipboard
+}  // namespace corvane
