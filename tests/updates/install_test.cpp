@@ -1,9 +1,9 @@
-#include "platform/updater/minisign.h"
-#include "platform/updater/support/scripted_clock.h"
 #include "update_fixture.h"
 #include "updates/check_for_update.h"
 #include "updates/install_app_update.h"
+#include "updates/minisign.h"
 #include "updates/query_commands.h"
+#include "updates/support/scripted_clock.h"
 
 namespace corvane::updates {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/updater/support/files.h"
+#include "updates/support/files.h"
 
 #include <fcntl.h>
 #include <spawn.h>

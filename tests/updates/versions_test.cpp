@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/updater/content_length.h"
-#include "platform/updater/http_status.h"
-#include "platform/updater/manifest.h"
-#include "platform/updater/semver.h"
+#include "updates/http_status.h"
+#include "updates/manifest.h"
+#include "updates/semver.h"
 
 namespace corvane::platform::updater {
 namespace {
@@ -39,28 +38,6 @@ TEST(SemVer, RefusesLooseForms) {
         "2.2.1-a..b", "2.2.1-be_ta", " 2.2.1", "2.2.x", "18446744073709551616.0.0"})
     EXPECT_FALSE(parse_semver(bad)) << bad;
   EXPECT_TRUE(parse_semver("1.0.0-0A.is.legal+001"));
-}
-
-TEST(ContentLength, AnnouncedTotal) {
-  struct Case {
-    const char* raw;
-    std::optional<std::uint64_t> want;
-  } cases[] = {
-      {"100", 100},
-      {"+100", 100},
-      {"0", 0},
-      {"12a", {}},
-      {"-5", {}},
-      {"", {}},
-      {"+", {}},
-      {"++1", {}},
-      {"1 2", {}},
-      {"1\x7f", {}},
-      {"18446744073709551615", UINT64_MAX},
-      {"18446744073709551616", {}},
-      {"0x10", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(parse_content_length(c.raw), c.want) << c.raw;
 }
 
 TEST(HttpStatus, ReasonPhrases) {

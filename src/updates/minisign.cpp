@@ -1,4 +1,4 @@
-#include "platform/updater/minisign.h"
+#include "updates/minisign.h"
 
 #include <sodium.h>
 #include <utf8proc.h>

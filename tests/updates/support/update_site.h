@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/updater/settings.h"
-#include "platform/updater/support/files.h"
-#include "platform/updater/support/https_server.h"
-#include "platform/updater/support/minisign_keys.h"
-#include "platform/updater/support/test_pki.h"
+#include "updates/support/files.h"
+#include "updates/support/https_server.h"
+#include "updates/support/minisign_keys.h"
+#include "updates/support/test_pki.h"
 
 namespace corvane::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/updater/manifest.h"
+#include "updates/manifest.h"
 
 namespace corvane::platform::updater {
 namespace {

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
-#include "platform/updater/semver.h"
+#include "updates/semver.h"
 
 namespace corvane::platform::updater {
 

@@ -7,9 +7,9 @@
 
 #include <chrono>
 
-#include "platform/updater/support/recording_app.h"
-#include "platform/updater/support/update_site.h"
-#include "platform/updater/updater.h"
+#include "updates/support/recording_app.h"
+#include "updates/support/update_site.h"
+#include "updates/updater.h"
 
 namespace corvane::platform::updater {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/updater/support/recording_app.h"
+#include "updates/support/recording_app.h"
 
 namespace corvane::testing {
 

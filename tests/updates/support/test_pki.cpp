@@ -1,10 +1,10 @@
-#include "platform/updater/support/test_pki.h"
+#include "updates/support/test_pki.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/updater/support/files.h"
+#include "updates/support/files.h"
 
 namespace corvane::testing {
 namespace {

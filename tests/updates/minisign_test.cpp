@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/updater/minisign.h"
-#include "platform/updater/support/files.h"
-#include "platform/updater/support/minisign_keys.h"
+#include "updates/minisign.h"
+#include "updates/support/files.h"
+#include "updates/support/minisign_keys.h"
 
 namespace corvane::platform::updater {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/updater/http_status.h"
+#include "updates/http_status.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "platform/updater/support/https_server.h"
+#include "updates/support/https_server.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/updater/support/files.h"
+#include "updates/support/files.h"
 
 extern char** environ;
 

@@ -1,10 +1,10 @@
-#include "platform/updater/updater.h"
+#include "updates/updater.h"
 
-#include "platform/updater/http_status.h"
 #include "platform/updater/https_get.h"
 #include "platform/updater/install_linux.h"
-#include "platform/updater/manifest.h"
-#include "platform/updater/minisign.h"
+#include "updates/http_status.h"
+#include "updates/manifest.h"
+#include "updates/minisign.h"
 
 namespace corvane::platform::updater {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/updater/support/minisign_keys.h"
+#include "updates/support/minisign_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/updater/minisign.h"
-#include "platform/updater/support/files.h"
+#include "updates/minisign.h"
+#include "updates/support/files.h"
 
 namespace corvane::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/updater/support/update_site.h"
+#include "updates/support/update_site.h"
 
 namespace corvane::testing {
 
