@@ -3,6 +3,7 @@
 #include <limits>
 #include <mutex>
 
+#include "clip_images/thumbnails.h"
 #include "clipboard/image_hash.h"
 #include "clipboard/kept_clips.h"
 #include "clipboard/own_write_record.h"
@@ -10,7 +11,6 @@
 #include "database/clip_queries.h"
 #include "database/clip_updates.h"
 #include "database/clips_changed.h"
-#include "notch/thumbnails.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 

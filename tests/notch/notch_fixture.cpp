@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "clip_images/thumbnails.h"
 #include "clipboard/watcher_memory.h"
-#include "notch/thumbnails.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"

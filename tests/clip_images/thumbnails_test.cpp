@@ -5,13 +5,13 @@
 
 #include "app/clip_history.h"
 #include "base/base64.h"
+#include "clip_images/thumbnails.h"
 #include "clipboard/data_url.h"
 #include "clipboard/image_codec.h"
 #include "clipboard/test_images.h"
 #include "database/clip_updates.h"
 #include "database/open.h"
 #include "notch/notch_fixture.h"
-#include "notch/thumbnails.h"
 
 namespace corvane::notch::testing {
 namespace {

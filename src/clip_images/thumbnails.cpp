@@ -1,4 +1,4 @@
-#include "notch/thumbnails.h"
+#include "clip_images/thumbnails.h"
 
 #include <algorithm>
 #include <cmath>
