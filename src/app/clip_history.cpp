@@ -4,10 +4,10 @@
 #include <mutex>
 
 #include "clip_images/thumbnails.h"
-#include "clipboard/image_hash.h"
-#include "clipboard/kept_clips.h"
-#include "clipboard/own_write_record.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/kept_clips.h"
+#include "clipboard/capture/own_write_record.h"
+#include "clipboard/capture/watcher_memory.h"
+#include "clipboard/codecs/image_hash.h"
 #include "database/clip_queries.h"
 #include "database/clip_updates.h"
 #include "database/clips_changed.h"

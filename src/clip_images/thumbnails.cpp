@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "clipboard/data_url.h"
-#include "clipboard/image_codec.h"
+#include "clipboard/codecs/data_url.h"
+#include "clipboard/codecs/image_codec.h"
 #include "database/clip_queries.h"
 #include "database/open.h"
 

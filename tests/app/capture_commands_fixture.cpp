@@ -8,7 +8,7 @@
 
 #include "app/db_state.h"
 #include "app/dispatch.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"

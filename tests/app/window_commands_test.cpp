@@ -3,7 +3,7 @@
 
 #include "app/command_table.h"
 #include "app/db_state.h"
-#include "clipboard/paste_queue.h"
+#include "clipboard/paste/paste_queue.h"
 #include "platform/framework/state.h"
 #include "windows/windows_fixture.h"
 

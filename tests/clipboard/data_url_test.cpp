@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "clipboard/data_url.h"
+#include "clipboard/codecs/data_url.h"
 
 namespace corvane::clipboard {
 namespace {

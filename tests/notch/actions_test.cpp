@@ -6,7 +6,7 @@
 
 #include "app/command_table.h"
 #include "app/db_state.h"
-#include "clipboard/paste_queue.h"
+#include "clipboard/paste/paste_queue.h"
 #include "notch/actions.h"
 #include "notch/metrics.h"
 #include "notch/notch_fixture.h"

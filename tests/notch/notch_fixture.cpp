@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "clip_images/thumbnails.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"

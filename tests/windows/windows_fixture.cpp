@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "base/detached_thread.h"
-#include "clipboard/paste_queue.h"
-#include "clipboard/universal_paste.h"
+#include "clipboard/paste/paste_queue.h"
+#include "clipboard/paste/universal_paste.h"
 #include "database/open.h"
 #include "database/settings.h"
 #include "platform/app.h"

@@ -1,8 +1,8 @@
-#include "clipboard/baseline.h"
+#include "clipboard/capture/baseline.h"
 
-#include "clipboard/image_hash.h"
-#include "clipboard/readers.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/readers.h"
+#include "clipboard/capture/watcher_memory.h"
+#include "clipboard/codecs/image_hash.h"
 #include "platform/clipboard.h"
 
 namespace corvane::clipboard {

@@ -1,4 +1,4 @@
-#include "clipboard/paste_worker.h"
+#include "clipboard/paste/paste_worker.h"
 
 #include <atomic>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "base/detached_thread.h"
-#include "clipboard/own_write_record.h"
-#include "clipboard/paste_queue.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/own_write_record.h"
+#include "clipboard/capture/watcher_memory.h"
+#include "clipboard/paste/paste_queue.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/synthetic_keys.h"

@@ -1,4 +1,4 @@
-#include "clipboard/readers.h"
+#include "clipboard/capture/readers.h"
 
 #include <array>
 #include <chrono>

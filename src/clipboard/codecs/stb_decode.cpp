@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "clipboard/codec_formats.h"
-#include "clipboard/image_codec.h"
+#include "clipboard/codecs/codec_formats.h"
+#include "clipboard/codecs/image_codec.h"
 
 namespace corvane::clipboard::codec {
 

@@ -1,4 +1,4 @@
-#include "clipboard/watcher_jobs.h"
+#include "clipboard/capture/watcher_jobs.h"
 
 #include <atomic>
 #include <deque>

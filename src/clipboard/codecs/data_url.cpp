@@ -1,10 +1,10 @@
-#include "clipboard/data_url.h"
+#include "clipboard/codecs/data_url.h"
 
 #include <span>
 
 #include "base/base64.h"
 #include "base/huge_pages.h"
-#include "clipboard/image_codec.h"
+#include "clipboard/codecs/image_codec.h"
 #include "clipboard/unicode_text.h"
 
 namespace corvane::clipboard {

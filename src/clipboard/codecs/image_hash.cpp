@@ -1,4 +1,4 @@
-#include "clipboard/image_hash.h"
+#include "clipboard/codecs/image_hash.h"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "clipboard/watcher.h"
+#include "clipboard/capture/watcher.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,17 +7,17 @@
 #include <string>
 
 #include "base/capture_trace.h"
-#include "clipboard/baseline.h"
-#include "clipboard/classify.h"
-#include "clipboard/data_url.h"
-#include "clipboard/enqueue_hook.h"
-#include "clipboard/file_names.h"
-#include "clipboard/image_hash.h"
-#include "clipboard/kept_clips.h"
-#include "clipboard/own_write_record.h"
-#include "clipboard/readers.h"
-#include "clipboard/watcher_jobs.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/baseline.h"
+#include "clipboard/capture/classify.h"
+#include "clipboard/capture/enqueue_hook.h"
+#include "clipboard/capture/file_names.h"
+#include "clipboard/capture/kept_clips.h"
+#include "clipboard/capture/own_write_record.h"
+#include "clipboard/capture/readers.h"
+#include "clipboard/capture/watcher_jobs.h"
+#include "clipboard/capture/watcher_memory.h"
+#include "clipboard/codecs/data_url.h"
+#include "clipboard/codecs/image_hash.h"
 #include "database/busy_wait.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"

@@ -1,8 +1,8 @@
-#include "clipboard/own_write_record.h"
+#include "clipboard/capture/own_write_record.h"
 
 #include <mutex>
 
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/watcher_memory.h"
 
 namespace corvane::clipboard {
 namespace {

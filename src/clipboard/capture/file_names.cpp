@@ -1,12 +1,12 @@
-#include "clipboard/file_names.h"
+#include "clipboard/capture/file_names.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
 
+#include "clipboard/capture/watcher_memory.h"
 #include "clipboard/unicode_text.h"
-#include "clipboard/watcher_memory.h"
 #include "platform/clock.h"
 
 namespace corvane::clipboard {

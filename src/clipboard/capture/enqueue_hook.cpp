@@ -1,4 +1,4 @@
-#include "clipboard/enqueue_hook.h"
+#include "clipboard/capture/enqueue_hook.h"
 
 namespace corvane::clipboard {
 namespace {

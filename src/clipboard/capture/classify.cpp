@@ -1,4 +1,4 @@
-#include "clipboard/classify.h"
+#include "clipboard/capture/classify.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/watcher_memory.h"
 
 #include <chrono>
 

@@ -1,11 +1,11 @@
-#include "clipboard/kept_clips.h"
+#include "clipboard/capture/kept_clips.h"
 
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <mutex>
 
-#include "clipboard/enqueue_hook.h"
+#include "clipboard/capture/enqueue_hook.h"
 #include "database/busy_wait.h"
 #include "database/clip_updates.h"
 #include "database/clips_changed.h"

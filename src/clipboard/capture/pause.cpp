@@ -1,9 +1,9 @@
-#include "clipboard/pause.h"
+#include "clipboard/capture/pause.h"
 
 #include <mutex>
 
-#include "clipboard/baseline.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/baseline.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "database/settings.h"
 
 namespace corvane::clipboard {

@@ -1,6 +1,6 @@
-#include "clipboard/universal_paste.h"
+#include "clipboard/paste/universal_paste.h"
 
-#include "clipboard/paste_queue.h"
+#include "clipboard/paste/paste_queue.h"
 #include "database/settings.h"
 
 namespace corvane::clipboard {

@@ -1,10 +1,10 @@
-#include "clipboard/image_codec.h"
+#include "clipboard/codecs/image_codec.h"
 
 #include <algorithm>
 #include <array>
 #include <new>
 
-#include "clipboard/codec_formats.h"
+#include "clipboard/codecs/codec_formats.h"
 
 namespace corvane::clipboard {
 namespace {

@@ -1,15 +1,15 @@
-#include "clipboard/write_back.h"
+#include "clipboard/paste/write_back.h"
 
 #include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
 
-#include "clipboard/data_url.h"
-#include "clipboard/image_codec.h"
-#include "clipboard/image_hash.h"
-#include "clipboard/own_write_record.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/own_write_record.h"
+#include "clipboard/capture/watcher_memory.h"
+#include "clipboard/codecs/data_url.h"
+#include "clipboard/codecs/image_codec.h"
+#include "clipboard/codecs/image_hash.h"
 #include "database/clip_queries.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/huge_pages.h"
-#include "clipboard/codec_formats.h"
-#include "clipboard/image_codec.h"
+#include "clipboard/codecs/codec_formats.h"
+#include "clipboard/codecs/image_codec.h"
 #include "platform/png/plain_png.h"
 #include "platform/png/plain_png_decode.h"
 

@@ -1,10 +1,10 @@
-#include "clipboard/paste_queue.h"
+#include "clipboard/paste/paste_queue.h"
 
 #include <deque>
 #include <mutex>
 
-#include "clipboard/data_url.h"
-#include "clipboard/file_names.h"
+#include "clipboard/capture/file_names.h"
+#include "clipboard/codecs/data_url.h"
 #include "database/settings.h"
 
 namespace corvane::clipboard {
