@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "clipboard/data_url.h"
-#include "clipboard/image_hash.h"
+#include "clipboard/codecs/data_url.h"
+#include "clipboard/codecs/image_hash.h"
 #include "screenshot_image.h"
 
 namespace corvane::clipboard {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "clipboard/classify.h"
+#include "clipboard/capture/classify.h"
 #include "clipboard/unicode_text.h"
 #include "database/clip_updates.h"
 #include "database/open.h"

@@ -12,7 +12,7 @@
 #include "platform/clipboard.h"
 #include "platform/gtk/clipboard_gtk.h"
 #include "platform/gtk/clipboard_image_codec.h"
-#include "platform/plain_png.h"
+#include "platform/png/plain_png.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/app_context.h"
 
-#include "platform/content_policy.h"
+#include "platform/framework/content_policy.h"
 
 #include "platform/updater/settings.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/context.h"
+#include "platform/framework/context.h"
 
 namespace corvane::app {
 

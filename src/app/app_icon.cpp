@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "clipboard/image_codec.h"
+#include "clipboard/codecs/image_codec.h"
 
 // The icon file's bytes, placed in the executable by the assembler (the build
 // names the file and rebuilds this when it changes).

@@ -1,7 +1,7 @@
 #include "app/binding.h"
 
 #include "app/db_state.h"
-#include "platform/state.h"
+#include "platform/framework/state.h"
 
 namespace corvane::app {
 

@@ -19,7 +19,7 @@
 #include "database/clip_row.h"
 #include "database/db_handle.h"
 #include "platform/app.h"
-#include "platform/args.h"
+#include "platform/framework/args.h"
 #include "platform/window.h"
 
 namespace corvane::app {

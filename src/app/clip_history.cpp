@@ -3,14 +3,14 @@
 #include <limits>
 #include <mutex>
 
-#include "clipboard/image_hash.h"
-#include "clipboard/kept_clips.h"
-#include "clipboard/own_write_record.h"
-#include "clipboard/watcher_memory.h"
+#include "clip_images/thumbnails.h"
+#include "clipboard/capture/kept_clips.h"
+#include "clipboard/capture/own_write_record.h"
+#include "clipboard/capture/watcher_memory.h"
+#include "clipboard/codecs/image_hash.h"
 #include "database/clip_queries.h"
 #include "database/clip_updates.h"
 #include "database/clips_changed.h"
-#include "notch/thumbnails.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "database/clip_queries.h"
 #include "database/clip_row.h"
 #include "database/db_handle.h"
 #include "platform/app.h"
-#include "platform/result.h"
 
 namespace corvane::app {
 

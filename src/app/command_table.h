@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/commands.h"
-#include "platform/result.h"
+#include "base/result.h"
+#include "platform/framework/commands.h"
 
 namespace corvane::app {
 

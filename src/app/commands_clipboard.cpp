@@ -1,9 +1,9 @@
 // Bindings of the clipboard commands: write-back, pause and image files.
 
 #include "app/binding.h"
+#include "clipboard/capture/pause.h"
 #include "clipboard/image_files.h"
-#include "clipboard/pause.h"
-#include "clipboard/write_back.h"
+#include "clipboard/paste/write_back.h"
 
 namespace corvane::app {
 

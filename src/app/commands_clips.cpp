@@ -2,7 +2,7 @@
 
 #include "app/binding.h"
 #include "app/clip_history.h"
-#include "notch/thumbnails.h"
+#include "clip_images/thumbnails.h"
 
 namespace corvane::app {
 namespace {

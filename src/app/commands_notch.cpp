@@ -1,11 +1,11 @@
 // Bindings of the notch island's commands.
 
 #include "app/binding.h"
+#include "clip_images/thumbnails.h"
 #include "notch/actions.h"
 #include "notch/metrics.h"
 #include "notch/queue_view.h"
 #include "notch/snapshot.h"
-#include "notch/thumbnails.h"
 #include "notch/timers.h"
 #include "windows/control_window.h"
 

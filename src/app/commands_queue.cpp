@@ -1,8 +1,8 @@
 // Bindings of the paste-queue and Universal Paste commands.
 
 #include "app/binding.h"
-#include "clipboard/paste_queue.h"
-#include "clipboard/universal_paste.h"
+#include "clipboard/paste/paste_queue.h"
+#include "clipboard/paste/universal_paste.h"
 
 namespace corvane::app {
 

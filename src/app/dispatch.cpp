@@ -1,7 +1,7 @@
 #include "app/dispatch.h"
 
 #include "app/command_table.h"
-#include "clipboard/watcher_jobs.h"
+#include "clipboard/capture/watcher_jobs.h"
 #include "platform/app.h"
 
 namespace corvane::app {

@@ -2,7 +2,7 @@
 // The program's command handler: finds the command by name and runs its
 // binding on the UI thread or as a task on the async run time.
 
-#include "platform/commands.h"
+#include "platform/framework/commands.h"
 
 namespace corvane::app {
 

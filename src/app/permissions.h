@@ -2,7 +2,7 @@
 // The per-window grants of the framework's own commands and the opener's
 // address scope.
 
-#include "platform/context.h"
+#include "platform/framework/context.h"
 
 namespace corvane::app {
 

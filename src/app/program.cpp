@@ -2,9 +2,9 @@
 
 #include "app/dispatch.h"
 #include "app/setup.h"
-#include "clipboard/enqueue_hook.h"
-#include "clipboard/paste_queue.h"
-#include "clipboard/universal_paste.h"
+#include "clipboard/capture/enqueue_hook.h"
+#include "clipboard/paste/paste_queue.h"
+#include "clipboard/paste/universal_paste.h"
 #include "updates/check_for_update.h"
 #include "windows/shortcuts.h"
 #include "windows/tray_events.h"

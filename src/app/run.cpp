@@ -7,9 +7,9 @@
 #include "app/app_context.h"
 #include "app/program.h"
 #include "platform/assets/assets.h"
-#include "platform/fatal.h"
+#include "platform/framework/fatal.h"
+#include "platform/framework/opener_script.h"
 #include "platform/gtk/app_gtk.h"
-#include "platform/opener_script.h"
 
 namespace corvane::app {
 namespace {

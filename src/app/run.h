@@ -1,7 +1,7 @@
 #pragma once
 // Process entry and the application run.
 
-#include "platform/builder.h"
+#include "platform/framework/builder.h"
 
 namespace corvane::app {
 

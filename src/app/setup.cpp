@@ -17,16 +17,16 @@
 
 #include "app/app_icon.h"
 #include "app/db_state.h"
-#include "clipboard/watcher.h"
-#include "clipboard/watcher_jobs.h"
-#include "clipboard/watcher_memory.h"
+#include "base/detached_thread.h"
+#include "clipboard/capture/watcher.h"
+#include "clipboard/capture/watcher_jobs.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "database/open.h"
 #include "database/settings.h"
-#include "platform/detached_thread.h"
-#include "platform/fatal.h"
 #include "platform/folders.h"
-#include "platform/single_instance.h"
-#include "platform/state.h"
+#include "platform/framework/fatal.h"
+#include "platform/framework/single_instance.h"
+#include "platform/framework/state.h"
 #include "platform/window.h"
 
 namespace corvane::app {

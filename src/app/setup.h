@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/result.h"
 #include "database/db_handle.h"
 #include "platform/app.h"
-#include "platform/result.h"
 #include "platform/tray.h"
 
 namespace corvane::app {

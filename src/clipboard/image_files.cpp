@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-#include "clipboard/data_url.h"
+#include "clipboard/codecs/data_url.h"
 #include "clipboard/unicode_text.h"
 #include "platform/folders.h"
 #include "platform/reveal.h"

@@ -10,9 +10,9 @@
 
 #include <sqlite3.h>
 
+#include "base/result.h"
 #include "database/clip_list_memo.h"
 #include "database/clip_row.h"
-#include "platform/result.h"
 
 namespace corvane::database {
 

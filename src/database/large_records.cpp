@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "platform/huge_pages.h"
+#include "base/huge_pages.h"
 
 namespace corvane::database {
 namespace {

@@ -15,7 +15,7 @@
 #include "database/large_records.h"
 #include "database/migrate.h"
 #include "database/opened_file.h"
-#include "platform/fatal.h"
+#include "platform/framework/fatal.h"
 
 namespace corvane::database {
 namespace {

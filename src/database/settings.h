@@ -7,7 +7,7 @@
 
 #include <sqlite3.h>
 
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace corvane::database {
 

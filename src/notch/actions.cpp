@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "clipboard/write_back.h"
+#include "clipboard/paste/write_back.h"
 #include "database/settings.h"
 #include "platform/window.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include "base/result.h"
 #include "database/db_handle.h"
-#include "platform/result.h"
 
 namespace corvane::notch {
 

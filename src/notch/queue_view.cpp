@@ -1,6 +1,6 @@
 #include "notch/queue_view.h"
 
-#include "clipboard/paste_queue.h"
+#include "clipboard/paste/paste_queue.h"
 #include "notch/notch_json.h"
 #include "notch/notch_text.h"
 

@@ -10,8 +10,8 @@
 
 #include <sqlite3.h>
 
+#include "base/result.h"
 #include "database/statement.h"
-#include "platform/result.h"
 
 namespace corvane::notch {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "database/clip_queries.h"
 #include "database/settings.h"
 #include "database/statement.h"

@@ -10,8 +10,8 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "database/db_handle.h"
-#include "platform/result.h"
 
 namespace corvane::notch {
 

@@ -10,9 +10,9 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "database/db_handle.h"
 #include "platform/app.h"
-#include "platform/result.h"
 
 namespace corvane::notch {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/geometry.h"
-#include "platform/result.h"
+#include "base/geometry.h"
+#include "base/result.h"
 
 namespace corvane::platform {
 

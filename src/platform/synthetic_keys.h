@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace corvane::platform {
 

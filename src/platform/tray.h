@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "base/geometry.h"
+#include "base/result.h"
 #include "platform/clipboard.h"
-#include "platform/geometry.h"
-#include "platform/result.h"
 
 namespace corvane::platform {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/monitors.h"
-#include "platform/result.h"
 
 namespace corvane::platform {
 

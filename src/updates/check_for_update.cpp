@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/updater/updater.h"
 #include "updates/update_state.h"
+#include "updates/updater.h"
 
 namespace corvane::updates {
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <optional>
 
+#include "base/result.h"
 #include "platform/app.h"
-#include "platform/result.h"
 #include "updates/update_info.h"
 
 namespace corvane::updates {

@@ -1,10 +1,10 @@
 #include "updates/install_app_update.h"
 
 #include "platform/clock.h"
-#include "platform/updater/updater.h"
 #include "updates/check_for_update.h"
 #include "updates/update_info.h"
 #include "updates/update_state.h"
+#include "updates/updater.h"
 
 namespace corvane::updates {
 namespace {

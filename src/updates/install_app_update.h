@@ -5,8 +5,8 @@
 
 #include <chrono>
 
+#include "base/result.h"
 #include "platform/app.h"
-#include "platform/result.h"
 
 namespace corvane::updates {
 

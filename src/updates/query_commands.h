@@ -4,8 +4,8 @@
 
 #include <optional>
 
+#include "base/result.h"
 #include "platform/app.h"
-#include "platform/result.h"
 #include "updates/update_info.h"
 
 namespace corvane::updates {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/updater/updater.h"
+#include "updates/updater.h"
 
 namespace corvane::updates {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/updater/updater.h"
+#include "updates/updater.h"
 
 namespace corvane::updates {
 

@@ -2,8 +2,8 @@
 // The control panel (window `control`), anchored to the tray icon, whose
 // height follows its page's content, and the settings window.
 
+#include "base/geometry.h"
 #include "platform/app.h"
-#include "platform/geometry.h"
 
 namespace corvane::windows {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/monitors.h"
-#include "platform/result.h"
 #include "platform/window.h"
 
 namespace corvane::windows {

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "base/detached_thread.h"
 #include "platform/clock.h"
-#include "platform/detached_thread.h"
 #include "platform/monitors.h"
 #include "windows/popup_placement.h"
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "base/geometry.h"
 #include "platform/app.h"
-#include "platform/geometry.h"
 #include "platform/window.h"
 
 namespace corvane::windows {

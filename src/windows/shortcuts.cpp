@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "clipboard/paste_worker.h"
+#include "clipboard/paste/paste_worker.h"
 #include "clipboard/unicode_text.h"
 #include "database/settings.h"
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
 #include "windows/window_events.h"
 
+#include "base/detached_thread.h"
 #include "platform/app.h"
-#include "platform/detached_thread.h"
 #include "windows/popup_window.h"
 #include "windows/without_tray.h"
 

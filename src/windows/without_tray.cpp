@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/fatal.h"
+#include "platform/framework/fatal.h"
 #include "windows/tray_events.h"
 
 namespace corvane::windows {

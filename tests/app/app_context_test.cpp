@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
-#include "platform/content_policy.h"
+#include "platform/framework/content_policy.h"
 
 #include <algorithm>
 #include <fstream>

@@ -8,13 +8,13 @@
 
 #include "app/db_state.h"
 #include "app/dispatch.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/framework/state.h"
 #include "platform/reveal.h"
-#include "platform/state.h"
 
 namespace corvane::app::testing {
 namespace {

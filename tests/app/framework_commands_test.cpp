@@ -1,4 +1,4 @@
-#include "platform/framework_commands.h"
+#include "platform/framework/framework_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "app/command_table.h"
 #include "app/db_state.h"
-#include "clipboard/paste_queue.h"
-#include "platform/state.h"
+#include "clipboard/paste/paste_queue.h"
+#include "platform/framework/state.h"
 #include "windows/windows_fixture.h"
 
 namespace corvane::app {

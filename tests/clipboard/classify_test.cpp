@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "clipboard/classify.h"
+#include "clipboard/capture/classify.h"
 
 namespace corvane::clipboard {
 namespace {

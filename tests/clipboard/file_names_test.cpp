@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+#include "clipboard/capture/file_names.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "clipboard/clipboard_fixture.h"
-#include "clipboard/file_names.h"
-#include "clipboard/watcher_memory.h"
 
 namespace corvane::clipboard {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "clipboard/image_codec.h"
+#include "clipboard/codecs/image_codec.h"
 #include "clipboard/test_images.h"
 
 namespace corvane::clipboard {

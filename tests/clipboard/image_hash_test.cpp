@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "clipboard/image_hash.h"
+#include "clipboard/codecs/image_hash.h"
 
 namespace corvane::clipboard {
 namespace {

@@ -1,11 +1,11 @@
-#include "clipboard/paste_queue.h"
+#include "clipboard/paste/paste_queue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "clipboard/paste_worker.h"
-#include "clipboard/universal_paste.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/watcher_memory.h"
+#include "clipboard/paste/paste_worker.h"
+#include "clipboard/paste/universal_paste.h"
 #include "windows/windows_fixture.h"
 
 namespace corvane::clipboard {

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "clipboard/base64.h"
-#include "clipboard/data_url.h"
-#include "clipboard/image_codec.h"
+#include "base/base64.h"
+#include "clipboard/codecs/data_url.h"
+#include "clipboard/codecs/image_codec.h"
 #include "clipboard/test_images.h"
 
 namespace corvane::clipboard {

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <vector>
 
-#include "clipboard/baseline.h"
+#include "clipboard/capture/baseline.h"
+#include "clipboard/capture/readers.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "clipboard/clipboard_fixture.h"
-#include "clipboard/image_hash.h"
-#include "clipboard/readers.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/codecs/image_hash.h"
 
 namespace corvane::clipboard {
 namespace {

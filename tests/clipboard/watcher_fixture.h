@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "clipboard/enqueue_hook.h"
-#include "clipboard/kept_clips.h"
-#include "clipboard/own_write_record.h"
-#include "clipboard/watcher.h"
-#include "clipboard/watcher_jobs.h"
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/enqueue_hook.h"
+#include "clipboard/capture/kept_clips.h"
+#include "clipboard/capture/own_write_record.h"
+#include "clipboard/capture/watcher.h"
+#include "clipboard/capture/watcher_jobs.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "clipboard_fixture.h"
 #include "database/db_handle.h"
 #include "database/open.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "platform/fake/fake_clock.h"
 
 namespace corvane::clipboard {

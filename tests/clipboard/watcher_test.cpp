@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "clipboard/baseline.h"
-#include "clipboard/data_url.h"
-#include "clipboard/image_codec.h"
-#include "clipboard/image_hash.h"
-#include "clipboard/pause.h"
-#include "clipboard/write_back.h"
+#include "clipboard/capture/baseline.h"
+#include "clipboard/capture/pause.h"
+#include "clipboard/codecs/data_url.h"
+#include "clipboard/codecs/image_codec.h"
+#include "clipboard/codecs/image_hash.h"
+#include "clipboard/paste/write_back.h"
 #include "test_images.h"
 #include "watcher_fixture.h"
 

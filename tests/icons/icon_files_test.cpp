@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "clipboard/image_codec.h"
+#include "clipboard/codecs/image_codec.h"
 
 namespace corvane {
 namespace {

@@ -6,12 +6,12 @@
 
 #include "app/command_table.h"
 #include "app/db_state.h"
-#include "clipboard/paste_queue.h"
+#include "clipboard/paste/paste_queue.h"
 #include "notch/actions.h"
 #include "notch/metrics.h"
 #include "notch/notch_fixture.h"
 #include "platform/fake/fake_window.h"
-#include "platform/state.h"
+#include "platform/framework/state.h"
 
 namespace corvane::notch::testing {
 namespace {

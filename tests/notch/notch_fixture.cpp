@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "clipboard/watcher_memory.h"
-#include "notch/thumbnails.h"
+#include "clip_images/thumbnails.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"

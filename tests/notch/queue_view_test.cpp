@@ -5,7 +5,7 @@
 
 #include "allocation_count.h"
 #include "app/command_table.h"
-#include "clipboard/paste_queue.h"
+#include "clipboard/paste/paste_queue.h"
 #include "notch/queue_view.h"
 
 namespace corvane::notch {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "clipboard/watcher_memory.h"
+#include "clipboard/capture/watcher_memory.h"
 #include "notch/notch_fixture.h"
 #include "notch/snapshot.h"
 

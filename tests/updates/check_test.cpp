@@ -1,11 +1,11 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/runtime.h"
-#include "platform/updater/support/scripted_clock.h"
+#include "platform/framework/runtime.h"
 #include "update_fixture.h"
 #include "updates/check_for_update.h"
 #include "updates/query_commands.h"
+#include "updates/support/scripted_clock.h"
 
 namespace corvane::updates {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/updater/support/update_site.h"
+#include "updates/support/update_site.h"
 
 namespace corvane::updates {
 namespace {

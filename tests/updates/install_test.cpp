@@ -1,9 +1,9 @@
-#include "platform/updater/base64.h"
-#include "platform/updater/support/scripted_clock.h"
 #include "update_fixture.h"
 #include "updates/check_for_update.h"
 #include "updates/install_app_update.h"
+#include "updates/minisign.h"
 #include "updates/query_commands.h"
+#include "updates/support/scripted_clock.h"
 
 namespace corvane::updates {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(InstallAppUpdate, BadSignaturesInstallNothing) {
       {"unknown algorithm",
        edit_line(1,
                  [](std::string& l) {
-                   std::string raw = *platform::updater::base64_decode(l);
+                   std::string raw = *platform::updater::decode_base64_text(l);
                    raw[1] = 'Q';
                    l = testing::base64(raw);
                  }),

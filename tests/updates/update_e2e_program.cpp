@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/restart.h"
+#include "platform/framework/restart.h"
 #include "platform/updater/install_linux.h"
 #include "platform/updater/settings.h"
 #include "updates/install_app_update.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/updater/support/recording_app.h"
-#include "platform/updater/support/update_site.h"
+#include "updates/support/recording_app.h"
+#include "updates/support/update_site.h"
 #include "updates/update_state.h"
 
 namespace corvane::updates {

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "clipboard/universal_paste.h"
+#include "clipboard/paste/universal_paste.h"
 #include "windows/windows_fixture.h"
 
 namespace corvane::windows {

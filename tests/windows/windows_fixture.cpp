@@ -2,14 +2,14 @@
 
 #include <chrono>
 
-#include "clipboard/paste_queue.h"
-#include "clipboard/universal_paste.h"
+#include "base/detached_thread.h"
+#include "clipboard/paste/paste_queue.h"
+#include "clipboard/paste/universal_paste.h"
 #include "database/open.h"
 #include "database/settings.h"
 #include "platform/app.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "platform/detached_thread.h"
 #include "platform/hotkeys.h"
 #include "platform/monitors.h"
 #include "platform/synthetic_keys.h"

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/malloc_arenas.h"
 #include "platform/app.h"
-#include "platform/fatal.h"
-#include "platform/framework_commands.h"
+#include "platform/framework/fatal.h"
+#include "platform/framework/framework_commands.h"
+#include "platform/framework/restart.h"
+#include "platform/framework/runtime.h"
 #include "platform/gtk/automation_gtk.h"
 #include "platform/gtk/bridge_gtk.h"
 #include "platform/gtk/clipboard_gtk.h"
@@ -27,9 +30,6 @@
 #include "platform/gtk/tray_icon_image.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
-#include "platform/malloc_arenas.h"
-#include "platform/restart.h"
-#include "platform/runtime.h"
 
 namespace corvane::platform::gtk {
 namespace {

@@ -3,8 +3,8 @@
 // UI thread. run_app builds the windows from the context, runs the set-up
 // step and then the loop; the process ends with the exit request's code.
 
-#include "platform/builder.h"
-#include "platform/context.h"
+#include "platform/framework/builder.h"
+#include "platform/framework/context.h"
 
 namespace corvane::platform::gtk {
 

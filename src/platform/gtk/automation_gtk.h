@@ -4,7 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "platform/context.h"
+#include "platform/framework/context.h"
 
 namespace corvane::platform::gtk {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/json_text.h"
+#include "platform/framework/page_message.h"
 #include "platform/gtk/heap_trim_soon.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/webview_gtk.h"
 #include "platform/gtk/window_gtk.h"
-#include "platform/json_text.h"
-#include "platform/page_message.h"
 #include "platform/window.h"
 
 namespace corvane::platform::gtk {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/commands.h"
+#include "platform/framework/commands.h"
 
 namespace corvane::platform::gtk {
 

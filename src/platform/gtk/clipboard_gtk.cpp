@@ -12,11 +12,11 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/capture_trace.h"
+#include "base/capture_trace.h"
 #include "platform/gtk/clipboard_image_codec.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/selection_reader.h"
-#include "platform/plain_png.h"
+#include "platform/png/plain_png.h"
 
 namespace corvane::platform::gtk {
 namespace {

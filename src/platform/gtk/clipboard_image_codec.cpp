@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/huge_pages.h"
 #include "platform/gtk/toolkit_loader.h"
-#include "platform/huge_pages.h"
-#include "platform/plain_png_decode.h"
+#include "platform/png/plain_png_decode.h"
 
 namespace corvane::platform::gtk {
 namespace {

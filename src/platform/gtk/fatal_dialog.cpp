@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "platform/fatal.h"
+#include "platform/framework/fatal.h"
 #include "platform/gtk/toolkit_loader.h"
 
 namespace corvane::platform::gtk {

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "platform/huge_pages.h"
+#include "base/huge_pages.h"
 
 namespace corvane::platform::gtk {
 namespace {

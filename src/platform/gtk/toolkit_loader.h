@@ -10,7 +10,7 @@
 // Where the libraries are linked as usual (the tests), loading them again
 // changes nothing.
 
-#include "platform/result.h"
+#include "base/result.h"
 
 namespace corvane::platform::gtk {
 

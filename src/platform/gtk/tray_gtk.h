@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/geometry.h"
+#include "base/geometry.h"
 
 namespace corvane::platform::gtk {
 

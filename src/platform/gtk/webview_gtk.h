@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/context.h"
+#include "platform/framework/context.h"
 
 namespace corvane::platform::gtk {
 

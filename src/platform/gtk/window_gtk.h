@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/context.h"
+#include "platform/framework/context.h"
 #include "platform/window.h"
 
 namespace corvane::platform::gtk {

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/restart.h"
+#include "platform/framework/restart.h"
 #include "platform/updater/unzip.h"
 
 namespace corvane::platform::updater {

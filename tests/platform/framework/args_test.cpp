@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/args.h"
+#include "platform/framework/args.h"
 
 namespace corvane::platform {
 namespace {

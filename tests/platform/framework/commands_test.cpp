@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/commands.h"
+#include "platform/framework/commands.h"
 
 namespace corvane::platform {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/state.h"
+#include "platform/framework/state.h"
 
 namespace corvane::platform {
 namespace {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/updater/install_linux.h"
-#include "platform/updater/support/files.h"
+#include "updates/support/files.h"
 
 namespace corvane::platform::updater {
 namespace {
