@@ -12,7 +12,7 @@ import {
 	type UnlistenFn
 } from '$lib/platform';
 import { read_control_disabled, send_settings_changed, write_control_disabled } from '$lib/state';
-import { create_update_item } from './update-item.svelte';
+import { UpdateItem } from './update-item.svelte';
 
 /** Focus losses this soon after an open are the open itself settling. */
 export const OPEN_GRACE_MS = 450;
@@ -31,7 +31,7 @@ function list_length(value: unknown): number {
 
 export function create_control_panel() {
 	const win = getCurrentWindow();
-	const update = create_update_item();
+	const update = new UpdateItem();
 
 	let capturePaused = $state(false);
 	let universalPasteOn = $state(false);
