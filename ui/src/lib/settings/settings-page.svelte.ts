@@ -13,7 +13,7 @@ import {
 } from '$lib/state';
 import { create_settings_tour } from '$lib/tours/settings-tour.svelte';
 import type { SettingsTab } from '$lib/tours/tour-steps';
-import { create_shortcuts } from './shortcuts.svelte';
+import { Shortcuts } from './shortcuts.svelte';
 import { create_spaces } from './spaces.svelte';
 
 export const TABS: SettingsTab[] = ['General', 'Spaces', 'Shortcuts'];
@@ -29,7 +29,7 @@ const next_frame = () => new Promise<void>((resolve) => requestAnimationFrame(()
 export function create_settings_page(theme: ThemeState) {
 	const win = getCurrentWindow();
 	const spaces = create_spaces();
-	const shortcuts = create_shortcuts();
+	const shortcuts = new Shortcuts();
 
 	let activeTab = $state<SettingsTab>('General');
 	let focused = $state(true);
