@@ -14,7 +14,7 @@ import {
 import { create_settings_tour } from '$lib/tours/settings-tour.svelte';
 import type { SettingsTab } from '$lib/tours/tour-steps';
 import { Shortcuts } from './shortcuts.svelte';
-import { create_spaces } from './spaces.svelte';
+import { Spaces } from './spaces.svelte';
 
 export const TABS: SettingsTab[] = ['General', 'Spaces', 'Shortcuts'];
 export type { SettingsTab };
@@ -28,7 +28,7 @@ const next_frame = () => new Promise<void>((resolve) => requestAnimationFrame(()
 /** `theme` is the route's; it follows the other windows while the route is mounted. */
 export function create_settings_page(theme: ThemeState) {
 	const win = getCurrentWindow();
-	const spaces = create_spaces();
+	const spaces = new Spaces();
 	const shortcuts = new Shortcuts();
 
 	let activeTab = $state<SettingsTab>('General');
