@@ -11,7 +11,7 @@ import {
 	type Theme,
 	type ThemeState
 } from '$lib/state';
-import { create_settings_tour } from '$lib/tours/settings-tour.svelte';
+import { SettingsTour } from '$lib/tours/settings-tour.svelte';
 import type { SettingsTab } from '$lib/tours/tour-steps';
 import { Shortcuts } from './shortcuts.svelte';
 import { Spaces } from './spaces.svelte';
@@ -50,7 +50,7 @@ export function create_settings_page(theme: ThemeState) {
 		await next_frame();
 	}
 
-	const tour = create_settings_tour(select_tab);
+	const tour = new SettingsTour(select_tab);
 
 	function measure_pill(tab: SettingsTab = activeTab): void {
 		const on = tabBar?.querySelector<HTMLElement>(`.seg-item[data-tab="${tab}"]`);
