@@ -4,6 +4,7 @@
 
 import {
 	emit,
+	EVENTS,
 	exit,
 	getCurrentWindow,
 	getWindowByLabel,
@@ -12,7 +13,7 @@ import {
 	type UnlistenFn
 } from '$lib/platform';
 import { read_control_disabled, send_settings_changed, write_control_disabled } from '$lib/state';
-import { create_update_item } from './update-item.svelte';
+import { UpdateItem } from './update-item.svelte';
 
 /** Focus losses this soon after an open are the open itself settling. */
 export const OPEN_GRACE_MS = 450;
@@ -29,140 +30,149 @@ function list_length(value: unknown): number {
 	return Array.isArray(value) ? value.length : 0;
 }
 
-export function create_control_panel() {
-	const win = getCurrentWindow();
-	const update = create_update_item();
+const log = (what: string) => (error: unknown) => console.error(what, error);
 
-	let capturePaused = $state(false);
-	let universalPasteOn = $state(false);
-	let notchSupported = $state(false);
-	let notchOn = $state(true);
-	let clipCount = $state(0);
-	let queueCount = $state(0);
-	let controlOpenStamp = 0;
-	let lastSentHeight = 0;
-	let content: HTMLElement | null = null;
-	let blurTimer: ReturnType<typeof setTimeout> | undefined;
+async function show_window(label: string): Promise<void> {
+	const other = await getWindowByLabel(label);
+	if (!other) throw `no window labelled ${label}`;
+	await other.show();
+	await other.setFocus();
+}
 
-	const log = (what: string) => (error: unknown) => console.error(what, error);
+export class ControlPanel {
+	capturePaused = $state(false);
+	universalPasteOn = $state(false);
+	notchSupported = $state(false);
+	notchOn = $state(true);
+	clipCount = $state(0);
+	queueCount = $state(0);
+	readonly update = new UpdateItem();
 
-	async function load_paused(): Promise<void> {
+	#win = getCurrentWindow();
+	#controlOpenStamp = 0;
+	#lastSentHeight = 0;
+	#content: HTMLElement | null = null;
+	#blurTimer: ReturnType<typeof setTimeout> | undefined;
+
+	async #load_paused(): Promise<void> {
 		try {
-			capturePaused = (await invoke<boolean>('get_clipboard_paused')) === true;
-			write_control_disabled(capturePaused);
+			this.capturePaused = (await invoke<boolean>('get_clipboard_paused')) === true;
+			write_control_disabled(this.capturePaused);
 		} catch {
-			capturePaused = read_control_disabled();
+			this.capturePaused = read_control_disabled();
 		}
 	}
 
-	async function load_universal_paste(): Promise<void> {
+	async #load_universal_paste(): Promise<void> {
 		try {
-			universalPasteOn = (await invoke<boolean>('get_universal_paste')) === true;
+			this.universalPasteOn = (await invoke<boolean>('get_universal_paste')) === true;
 		} catch {
 			// unchanged
 		}
 	}
 
-	async function load_notch(): Promise<void> {
+	async #load_notch(): Promise<void> {
 		try {
 			const pair = await invoke<unknown>('get_notch_island');
 			const [supported, on] = Array.isArray(pair) ? pair : [false, true];
-			notchSupported = supported === true;
-			notchOn = on !== false;
+			this.notchSupported = supported === true;
+			this.notchOn = on !== false;
 		} catch {
-			notchSupported = false;
+			this.notchSupported = false;
 		}
 	}
 
-	async function load_clip_count(): Promise<void> {
+	async #load_clip_count(): Promise<void> {
 		// The store's own total counts every clip; the list stops at its cap and
 		// carries every text, so it serves only when the total cannot be read.
 		try {
 			const stats = await invoke<unknown>('get_clip_stats');
 			if (Array.isArray(stats) && typeof stats[0] === 'number') {
-				clipCount = stats[0];
+				this.clipCount = stats[0];
 				return;
 			}
 		} catch {
 			// fall back to the list
 		}
 		try {
-			clipCount = list_length(await invoke('get_clips'));
+			this.clipCount = list_length(await invoke('get_clips'));
 		} catch {
 			// unchanged
 		}
 	}
 
-	async function load_queue_count(): Promise<void> {
+	async #load_queue_count(): Promise<void> {
 		try {
-			queueCount = list_length(await invoke('get_queue_items'));
+			this.queueCount = list_length(await invoke('get_queue_items'));
 		} catch {
-			queueCount = 0;
+			this.queueCount = 0;
 		}
 	}
 
 	/** One step after the other; a failing step leaves the others running. */
-	async function reload_control_state(): Promise<void> {
-		await load_paused();
-		await load_universal_paste();
-		await load_notch();
-		await load_clip_count();
-		await load_queue_count();
-		await update.load();
+	async reload_control_state(): Promise<void> {
+		await this.#load_paused();
+		await this.#load_universal_paste();
+		await this.#load_notch();
+		await this.#load_clip_count();
+		await this.#load_queue_count();
+		await this.update.load();
 	}
 
-	function report_control_height(): void {
-		if (!content) return;
-		const n = Math.ceil(content.getBoundingClientRect().height + PAD_TOP + PAD_BOTTOM);
-		if (n === 0 || Math.abs(n - lastSentHeight) < 1) return;
-		lastSentHeight = n;
+	report_control_height(): void {
+		if (!this.#content) return;
+		const n = Math.ceil(this.#content.getBoundingClientRect().height + PAD_TOP + PAD_BOTTOM);
+		if (n === 0 || Math.abs(n - this.#lastSentHeight) < 1) return;
+		this.#lastSentHeight = n;
 		invoke('fit_control_height', { height: n }).catch(() => {});
 	}
 
-	async function on_control_open(): Promise<void> {
-		controlOpenStamp = Date.now();
-		lastSentHeight = 0;
-		report_control_height();
-		void reload_control_state();
-		await win.show().catch(() => {});
-		await win.setFocus().catch(() => {});
+	async #on_control_open(): Promise<void> {
+		this.#controlOpenStamp = Date.now();
+		this.#lastSentHeight = 0;
+		this.report_control_height();
+		void this.reload_control_state();
+		await this.#win.show().catch(() => {});
+		await this.#win.setFocus().catch(() => {});
 	}
 
-	const within_open_grace = () => Date.now() - controlOpenStamp < OPEN_GRACE_MS;
+	#within_open_grace(): boolean {
+		return Date.now() - this.#controlOpenStamp < OPEN_GRACE_MS;
+	}
 
-	function on_focus_changed(focused: boolean): void {
-		if (focused || within_open_grace()) return;
-		if (blurTimer !== undefined) clearTimeout(blurTimer);
-		blurTimer = setTimeout(async () => {
-			blurTimer = undefined;
-			if (within_open_grace()) return;
-			const has_focus = await win.isFocused().catch(() => false);
-			if (!has_focus) hide_control_panel();
+	#on_focus_changed(focused: boolean): void {
+		if (focused || this.#within_open_grace()) return;
+		if (this.#blurTimer !== undefined) clearTimeout(this.#blurTimer);
+		this.#blurTimer = setTimeout(async () => {
+			this.#blurTimer = undefined;
+			if (this.#within_open_grace()) return;
+			const has_focus = await this.#win.isFocused().catch(() => false);
+			if (!has_focus) this.#hide();
 		}, BLUR_HIDE_MS);
 	}
 
-	function hide_control_panel(): void {
-		win.hide().catch(() => {});
+	#hide(): void {
+		this.#win.hide().catch(() => {});
 	}
 
-	async function toggle_universal_paste(): Promise<void> {
-		if (capturePaused) return;
-		const next = !universalPasteOn;
+	async toggle_universal_paste(): Promise<void> {
+		if (this.capturePaused) return;
+		const next = !this.universalPasteOn;
 		try {
 			await invoke('set_universal_paste', { enable: next });
-			universalPasteOn = next;
+			this.universalPasteOn = next;
 			void send_settings_changed({ kind: 'universal-paste', enabled: next });
 		} catch (error) {
 			console.error('Failed to switch Universal Paste:', error);
 		}
 	}
 
-	async function toggle_capture(): Promise<void> {
+	async toggle_capture(): Promise<void> {
 		try {
 			const paused = (await invoke<boolean>('set_clipboard_paused', {
-				paused: !capturePaused
+				paused: !this.capturePaused
 			})) === true;
-			capturePaused = paused;
+			this.capturePaused = paused;
 			write_control_disabled(paused);
 			void send_settings_changed({ kind: 'disabled', disabled: paused });
 		} catch (error) {
@@ -170,63 +180,56 @@ export function create_control_panel() {
 		}
 	}
 
-	async function toggle_notch(): Promise<void> {
+	async toggle_notch(): Promise<void> {
 		try {
-			await invoke('set_notch_island', { enable: !notchOn });
-			notchOn = !notchOn;
+			await invoke('set_notch_island', { enable: !this.notchOn });
+			this.notchOn = !this.notchOn;
 		} catch (error) {
 			console.error('Failed to switch the notch island:', error);
 		}
 	}
 
-	async function clear_history(): Promise<void> {
+	async clear_history(): Promise<void> {
 		try {
 			await invoke('clear_all_clips');
-			clipCount = 0;
+			this.clipCount = 0;
 			void send_settings_changed({ kind: 'clips-cleared' });
 		} catch (error) {
 			console.error('Failed to clear clipboard history:', error);
 		}
 	}
 
-	async function clear_queue(): Promise<void> {
+	async clear_queue(): Promise<void> {
 		try {
 			await invoke('clear_queue');
-			queueCount = 0;
+			this.queueCount = 0;
 			void send_settings_changed({ kind: 'queue-cleared' });
 		} catch (error) {
 			console.error('Failed to clear the paste queue:', error);
 		}
 	}
 
-	async function show_window(label: string): Promise<void> {
-		const other = await getWindowByLabel(label);
-		if (!other) throw `no window labelled ${label}`;
-		await other.show();
-		await other.setFocus();
-	}
-
-	async function open_dashboard(): Promise<void> {
-		hide_control_panel();
+	async open_dashboard(): Promise<void> {
+		this.#hide();
 		await show_window('main').catch(log('Failed to open dashboard:'));
 	}
 
-	async function open_settings(): Promise<void> {
-		hide_control_panel();
+	async open_settings(): Promise<void> {
+		this.#hide();
 		try {
 			await invoke('show_settings_window');
 		} catch (error) {
 			console.error('Failed to open settings:', error);
 			try {
 				await show_window('settings');
-				await emit('settings-open', {});
+				await emit(EVENTS.settingsOpen, {});
 			} catch (fallbackError) {
 				console.error('Failed to show the settings window:', fallbackError);
 			}
 		}
 	}
 
-	async function quit_program(): Promise<void> {
+	async quit_program(): Promise<void> {
 		try {
 			await exit(0);
 		} catch {
@@ -234,27 +237,28 @@ export function create_control_panel() {
 		}
 	}
 
-	function on_key_down(event: KeyboardEvent): void {
+	// A field, not a method: the same function is added and removed.
+	#on_key_down = (event: KeyboardEvent): void => {
 		const comma = event.key === ',' || event.code === 'Comma';
 		if (event.ctrlKey && !event.altKey && !event.shiftKey && comma) {
 			event.preventDefault();
 			event.stopPropagation();
-			void open_settings();
+			void this.open_settings();
 		} else if (event.altKey && (event.key === 'F4' || event.code === 'F4')) {
 			event.preventDefault();
 			event.stopPropagation();
-			void quit_program();
+			void this.quit_program();
 		} else if (event.key === 'Escape' && !event.ctrlKey && !event.altKey && !event.metaKey) {
 			// Escape closes the panel as a lost focus does.
 			event.preventDefault();
 			event.stopPropagation();
-			hide_control_panel();
+			this.#hide();
 		}
-	}
+	};
 
-	function take_universal_paste(payload: unknown): void {
+	#take_universal_paste(payload: unknown): void {
 		const enabled = (payload as { enabled?: unknown } | null)?.enabled;
-		if (typeof enabled === 'boolean') universalPasteOn = enabled;
+		if (typeof enabled === 'boolean') this.universalPasteOn = enabled;
 	}
 
 	/**
@@ -262,24 +266,26 @@ export function create_control_panel() {
 	 * height, installs the key handler and listens to the native events.
 	 * Answers the teardown.
 	 */
-	function mount(element: HTMLElement): () => void {
-		content = element;
-		void reload_control_state();
-		window.addEventListener('keydown', on_key_down, { capture: true });
+	mount(element: HTMLElement): () => void {
+		this.#content = element;
+		void this.reload_control_state();
+		window.addEventListener('keydown', this.#on_key_down, { capture: true });
 		const observer =
-			typeof ResizeObserver === 'function' ? new ResizeObserver(() => report_control_height()) : null;
+			typeof ResizeObserver === 'function'
+				? new ResizeObserver(() => this.report_control_height())
+				: null;
 		observer?.observe(element);
-		report_control_height();
+		this.report_control_height();
 
 		const pending: Promise<UnlistenFn>[] = [
-			listen('control-open', () => void on_control_open()),
-			listen('universal-paste-changed', (e) => take_universal_paste(e.payload)),
-			listen('settings-changed', (e) => {
+			listen(EVENTS.controlOpen, () => void this.#on_control_open()),
+			listen(EVENTS.universalPasteChanged, (e) => this.#take_universal_paste(e.payload)),
+			listen(EVENTS.settingsChanged, (e) => {
 				if ((e.payload as { kind?: unknown } | null)?.kind === 'universal-paste')
-					take_universal_paste(e.payload);
+					this.#take_universal_paste(e.payload);
 			}),
-			win.onFocusChanged((e) => on_focus_changed(e.payload === true)),
-			update.listen_events()
+			this.#win.onFocusChanged((e) => this.#on_focus_changed(e.payload === true)),
+			this.update.listen_events()
 		];
 		let stopped = false;
 		const offs: UnlistenFn[] = [];
@@ -289,46 +295,11 @@ export function create_control_panel() {
 		return () => {
 			stopped = true;
 			offs.forEach((off) => off());
-			window.removeEventListener('keydown', on_key_down, { capture: true });
+			window.removeEventListener('keydown', this.#on_key_down, { capture: true });
 			observer?.disconnect();
-			if (blurTimer !== undefined) clearTimeout(blurTimer);
-			update.destroy();
-			content = null;
+			if (this.#blurTimer !== undefined) clearTimeout(this.#blurTimer);
+			this.update.destroy();
+			this.#content = null;
 		};
 	}
-
-	return {
-		get capturePaused() {
-			return capturePaused;
-		},
-		get universalPasteOn() {
-			return universalPasteOn;
-		},
-		get notchSupported() {
-			return notchSupported;
-		},
-		get notchOn() {
-			return notchOn;
-		},
-		get clipCount() {
-			return clipCount;
-		},
-		get queueCount() {
-			return queueCount;
-		},
-		update,
-		mount,
-		reload_control_state,
-		report_control_height,
-		toggle_universal_paste,
-		toggle_capture,
-		toggle_notch,
-		clear_history,
-		clear_queue,
-		open_dashboard,
-		open_settings,
-		quit_program
-	};
 }
-
-export type ControlPanel = ReturnType<typeof create_control_panel>;

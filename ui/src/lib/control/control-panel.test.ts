@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
-import { create_control_panel, type ControlPanel } from './control-panel.svelte';
+import { ControlPanel } from './control-panel.svelte';
 
 const ANSWERS = {
 	get_clipboard_paused: false,
@@ -19,7 +19,7 @@ let height = 300.2;
 let unmount: (() => void) | undefined;
 
 function mount(): void {
-	panel = create_control_panel();
+	panel = new ControlPanel();
 	unmount = panel.mount(content);
 }
 

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
-import { create_update_item, progress_percent, RESTART_WAIT_MS, type UpdateItem } from './update-item.svelte';
+import { progress_percent, RESTART_WAIT_MS, UpdateItem } from './update-item.svelte';
 
 const OFFER = { version: '2.3.0', currentVersion: '2.2.1', notes: null };
 
@@ -12,7 +12,7 @@ beforeEach(async () => {
 	vi.useFakeTimers();
 	vi.spyOn(console, 'error').mockImplementation(() => {});
 	bridge = installFakeBridge({ label: 'control' });
-	item = create_update_item();
+	item = new UpdateItem();
 	stop = await item.listen_events();
 });
 

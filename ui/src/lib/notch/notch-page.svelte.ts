@@ -2,7 +2,7 @@
 // data it shows, and the native events and commands behind them. Dormant on
 // this platform until metrics arrive, but it still fetches and listens.
 
-import { invoke, listen, type UnlistenFn } from '$lib/platform';
+import { EVENTS, invoke, listen, type UnlistenFn } from '$lib/platform';
 import {
 	FALLBACK_SPACE_COLOR,
 	read_category_colors,
@@ -95,47 +95,78 @@ function as_snapshot(v: unknown): NotchSnapshot | null {
 	};
 }
 
-/** `theme` is the route's, which follows the store and the other windows. */
-export function create_notch_page(theme: ThemeState) {
-	let metrics = $state<NotchMetrics | null>(null);
-	let snapshot = $state<NotchSnapshot | null>(null);
-	let timers = $state<NotchTimer[]>([]);
-	let phase = $state<Phase>('idle');
-	let hovering = $state(false);
-	let peek = $state<{ timer: NotchTimer; expired: boolean } | null>(null);
-	let lastCopy = $state<CopyNotice | null>(null);
-	let cars = $state<Car[]>([]);
-	let queueLen = $state(0);
-	let queueOn = $state(false);
-	let rolling = $state(false);
-	let coupling = $state(false);
-	let puffs = $state(false);
-	let shortcutText = $state('');
-	let thumbs = $state<Record<number, string>>({});
-	let colours = $state<Record<string, string>>({});
-	let customLabels = $state<Record<string, string>>({});
-	let hot = $state<string | null>(null);
-	let glide = $state({ x: 0, width: 0, on: false });
-	let justCopied = $state<number | null>(null);
-	let clock = $state(Date.now());
+const restore_focus = () => invoke('notch_restore_focus').catch(() => {});
 
-	const records = new Map<number, { expiresAt: number; total: number }>();
-	const expiring = new Set<number>();
-	let phaseTimers: ReturnType<typeof setTimeout>[] = [];
-	const otherTimers = new Set<ReturnType<typeof setTimeout>>();
-	let copyWait: ReturnType<typeof setTimeout> | undefined;
-	let applyWait: ReturnType<typeof setTimeout> | undefined;
-	let lastGrowth = 0;
-	let lastAnswerLen = 0;
-	let pendingQueue: { items: string[]; len: number } | null = null;
-	let carKey = 0;
-	let queueRunning = false;
-	let queueAgain = false;
-	let queueAgainAnnounce = false;
+/** `theme` is the route's, which follows the store and the other windows. */
+export class NotchPage {
+	metrics = $state<NotchMetrics | null>(null);
+	snapshot = $state<NotchSnapshot | null>(null);
+	timers = $state<NotchTimer[]>([]);
+	phase = $state<Phase>('idle');
+	hovering = $state(false);
+	peek = $state<{ timer: NotchTimer; expired: boolean } | null>(null);
+	lastCopy = $state<CopyNotice | null>(null);
+	cars = $state<Car[]>([]);
+	queueLen = $state(0);
+	queueOn = $state(false);
+	rolling = $state(false);
+	coupling = $state(false);
+	puffs = $state(false);
+	shortcutText = $state('');
+	thumbs = $state<Record<number, string>>({});
+	colours = $state<Record<string, string>>({});
+	customLabels = $state<Record<string, string>>({});
+	hot = $state<string | null>(null);
+	glide = $state({ x: 0, width: 0, on: false });
+	justCopied = $state<number | null>(null);
+	clock = $state(Date.now());
+
+	/** Each timer's expiry as first seen and the life it then had, in seconds. */
+	readonly records = new Map<number, { expiresAt: number; total: number }>();
+
+	mode = $derived<Mode>(
+		this.hovering
+			? 'panel'
+			: this.phase === 'idle' && this.timers.length > 0
+				? 'live'
+				: this.phase
+	);
+	cards = $derived(this.snapshot ? panel_cards(this.snapshot.recents, this.timers) : []);
+	tone = $derived.by(() => {
+		const { mode, cars, timers, peek, lastCopy } = this;
+		if (mode === 'train')
+			return cars[0]
+				? this.tone_of({ category: cars[0].category, preview: cars[0].text })
+				: FALLBACK_SPACE_COLOR;
+		if (mode === 'live' && timers[0]) return this.tone_of(timers[0]);
+		if (peek && (mode === 'peek' || mode === 'dot' || mode === 'tuck')) return this.tone_of(peek.timer);
+		if (lastCopy) return this.tone_of(lastCopy);
+		return FALLBACK_SPACE_COLOR;
+	});
+	shortcutLabel = $derived(this.shortcutText ? shortcut_label(this.shortcutText) : '');
+	theme = $derived.by(() => this.#theme.theme);
+
+	#theme: ThemeState;
+	#expiring = new Set<number>();
+	#phaseTimers: ReturnType<typeof setTimeout>[] = [];
+	#otherTimers = new Set<ReturnType<typeof setTimeout>>();
+	#copyWait: ReturnType<typeof setTimeout> | undefined;
+	#applyWait: ReturnType<typeof setTimeout> | undefined;
+	#lastGrowth = 0;
+	#lastAnswerLen = 0;
+	#pendingQueue: { items: string[]; len: number } | null = null;
+	#carKey = 0;
+	#queueRunning = false;
+	#queueAgain = false;
+	#queueAgainAnnounce = false;
+
+	constructor(theme: ThemeState) {
+		this.#theme = theme;
+	}
 
 	// ---- storage -------------------------------------------------------
 
-	function read_storage(): void {
+	#read_storage(): void {
 		try {
 			const stored = read_category_colors('throw') ?? {};
 			const custom = read_custom_categories('throw') ?? [];
@@ -145,131 +176,134 @@ export function create_notch_page(theme: ThemeState) {
 				labels[space.id] = space.label;
 				if (!(space.id in merged) && space.dot) merged[space.id] = space.dot;
 			}
-			colours = merged;
-			customLabels = labels;
+			this.colours = merged;
+			this.customLabels = labels;
 		} catch {
 			// unreadable: the earlier colours and labels stay
 		}
 	}
 
-	const label_of = (category: string) =>
-		customLabels[category] ?? CATEGORY_LOOK[category]?.label ?? 'Text';
-	const colour_of = (category: string) =>
-		colours[category] ?? CATEGORY_LOOK[category]?.color ?? FALLBACK_SPACE_COLOR;
+	label_of(category: string): string {
+		return this.customLabels[category] ?? CATEGORY_LOOK[category]?.label ?? 'Text';
+	}
+
+	#colour_of(category: string): string {
+		return this.colours[category] ?? CATEGORY_LOOK[category]?.color ?? FALLBACK_SPACE_COLOR;
+	}
 
 	/** The colour an item is drawn with: its own for a colour clip, else its category's. */
-	function tone_of(item: { category: string; preview: string }): string {
+	tone_of(item: { category: string; preview: string }): string {
 		if (item.category === 'color') {
 			const parsed = parse_color(item.preview);
 			if (parsed) return parsed.hex.slice(0, 7);
 		}
-		return colour_of(item.category);
+		return this.#colour_of(item.category);
 	}
 
-	function keep_thumb(id: number, src: unknown): void {
+	#keep_thumb(id: number, src: unknown): void {
 		if (typeof src !== 'string' || !is_image_src(src)) return;
-		const next = { ...thumbs };
+		const next = { ...this.thumbs };
 		delete next[id];
 		next[id] = src;
 		const ids = Object.keys(next);
 		// Insertion order: the oldest go first.
 		for (const old of ids.slice(0, Math.max(0, ids.length - MAX_THUMBS))) delete next[Number(old)];
-		thumbs = next;
+		this.thumbs = next;
 	}
 
 	// ---- phases --------------------------------------------------------
 
-	function cancel_phase_timers(): void {
-		phaseTimers.forEach(clearTimeout);
-		phaseTimers = [];
+	#cancel_phase_timers(): void {
+		this.#phaseTimers.forEach(clearTimeout);
+		this.#phaseTimers = [];
 	}
 
-	function set_phase(next: Phase): void {
-		cancel_phase_timers();
-		phase = next;
+	#set_phase(next: Phase): void {
+		this.#cancel_phase_timers();
+		this.phase = next;
 	}
 
-	function later(ms: number, run: () => void): void {
-		phaseTimers.push(setTimeout(run, ms));
+	#later(ms: number, run: () => void): void {
+		this.#phaseTimers.push(setTimeout(run, ms));
 	}
 
-	function after(ms: number, run: () => void): void {
+	#after(ms: number, run: () => void): void {
 		const id = setTimeout(() => {
-			otherTimers.delete(id);
+			this.#otherTimers.delete(id);
 			run();
 		}, ms);
-		otherTimers.add(id);
+		this.#otherTimers.add(id);
 	}
 
-	function dot_sequence(): void {
-		set_phase('dot');
-		later(700, () => {
-			set_phase('tuck');
-			later(300, () => set_phase('idle'));
+	#dot_sequence(): void {
+		this.#set_phase('dot');
+		this.#later(700, () => {
+			this.#set_phase('tuck');
+			this.#later(300, () => this.#set_phase('idle'));
 		});
 	}
 
-	function retract(): void {
-		if (timers.length > 0) {
-			set_phase('idle');
+	#retract(): void {
+		if (this.timers.length > 0) {
+			this.#set_phase('idle');
 			return;
 		}
-		set_phase('retract');
-		later(460, () => set_phase('idle'));
+		this.#set_phase('retract');
+		this.#later(460, () => this.#set_phase('idle'));
 	}
 
-	function show_peek(timer: NotchTimer, expired: boolean): void {
-		read_storage();
-		peek = { timer, expired };
-		set_phase('peek');
-		if (expired) later(PEEK_EXPIRED_HOLD_MS, dot_sequence);
-		else later(PEEK_HOLD_MS, retract);
+	#show_peek(timer: NotchTimer, expired: boolean): void {
+		this.#read_storage();
+		this.peek = { timer, expired };
+		this.#set_phase('peek');
+		if (expired) this.#later(PEEK_EXPIRED_HOLD_MS, () => this.#dot_sequence());
+		else this.#later(PEEK_HOLD_MS, () => this.#retract());
 	}
 
-	function show_train(): void {
-		peek = null;
-		set_phase('train');
-		later(TRAIN_HOLD_MS, () => {
-			if (queueLen > 0) {
-				set_phase('ears');
-				later(EARS_HOLD_MS, retract);
-			} else dot_sequence();
+	#show_train(): void {
+		this.peek = null;
+		this.#set_phase('train');
+		this.#later(TRAIN_HOLD_MS, () => {
+			if (this.queueLen > 0) {
+				this.#set_phase('ears');
+				this.#later(EARS_HOLD_MS, () => this.#retract());
+			} else this.#dot_sequence();
 		});
 	}
 
-	function announce_copy(notice: CopyNotice): void {
-		read_storage();
-		peek = null;
-		lastCopy = notice;
-		if (notice.thumb) keep_thumb(notice.id, notice.thumb);
-		set_phase('copy');
-		later(COPY_HOLD_MS, dot_sequence);
+	#announce_copy(notice: CopyNotice): void {
+		this.#read_storage();
+		this.peek = null;
+		this.lastCopy = notice;
+		if (notice.thumb) this.#keep_thumb(notice.id, notice.thumb);
+		this.#set_phase('copy');
+		this.#later(COPY_HOLD_MS, () => this.#dot_sequence());
 	}
 
-	function on_copy(payload: unknown): void {
-		if (hovering || !is_object(payload) || typeof payload.id !== 'number') return;
+	#on_copy(payload: unknown): void {
+		if (this.hovering || !is_object(payload) || typeof payload.id !== 'number') return;
 		const notice: CopyNotice = {
 			id: payload.id,
 			category: text(payload.category),
 			preview: text(payload.preview),
 			thumb: text(payload.thumb)
 		};
-		if (copyWait !== undefined) clearTimeout(copyWait);
-		copyWait = undefined;
-		if (queueOn && notice.category !== 'image') {
+		if (this.#copyWait !== undefined) clearTimeout(this.#copyWait);
+		this.#copyWait = undefined;
+		if (this.queueOn && notice.category !== 'image') {
 			// A copy that fed the queue is shown as the train, not as a copy.
 			const arrived = Date.now();
-			copyWait = setTimeout(() => {
-				copyWait = undefined;
-				if (lastGrowth >= arrived - 150 || hovering) return;
-				announce_copy(notice);
+			this.#copyWait = setTimeout(() => {
+				this.#copyWait = undefined;
+				if (this.#lastGrowth >= arrived - 150 || this.hovering) return;
+				this.#announce_copy(notice);
 			}, COPY_WAIT_MS);
-		} else announce_copy(notice);
+		} else this.#announce_copy(notice);
 	}
 
 	// ---- timers --------------------------------------------------------
 
-	async function fetch_timers(announce: boolean): Promise<void> {
+	async #fetch_timers(announce: boolean): Promise<void> {
 		let answer: unknown;
 		try {
 			answer = await invoke('get_notch_timers');
@@ -282,98 +316,96 @@ export function create_notch_page(theme: ThemeState) {
 		const seen = new Set<number>();
 		for (const t of list) {
 			seen.add(t.id);
-			const rec = records.get(t.id);
+			const rec = this.records.get(t.id);
 			if (!rec || rec.expiresAt !== t.expiresAt) {
-				records.set(t.id, { expiresAt: t.expiresAt, total: Math.max(1, t.expiresAt - now / 1000) });
+				this.records.set(t.id, {
+					expiresAt: t.expiresAt,
+					total: Math.max(1, t.expiresAt - now / 1000)
+				});
 				fresh.push(t);
 			}
 		}
-		for (const id of [...records.keys()]) if (!seen.has(id)) records.delete(id);
-		const before = timers.length;
-		clock = now;
-		timers = list;
-		if (hovering) return;
-		if (announce && fresh.length > 0) show_peek(fresh[0], false);
-		else if (before > 0 && list.length === 0 && phase === 'idle') retract();
+		for (const id of [...this.records.keys()]) if (!seen.has(id)) this.records.delete(id);
+		const before = this.timers.length;
+		this.clock = now;
+		this.timers = list;
+		if (this.hovering) return;
+		if (announce && fresh.length > 0) this.#show_peek(fresh[0], false);
+		else if (before > 0 && list.length === 0 && this.phase === 'idle') this.#retract();
 	}
 
-	function tick(): void {
-		if (!hovering && timers.length === 0) return;
+	#tick(): void {
+		if (!this.hovering && this.timers.length === 0) return;
 		const now = Date.now();
-		clock = now;
-		const first = timers[0];
-		if (!first || first.expiresAt * 1000 > now || expiring.has(first.id)) return;
-		expiring.add(first.id);
-		timers = timers.slice(1);
-		if (!hovering) show_peek(first, true);
-		after(400, () => {
-			expiring.delete(first.id);
-			void fetch_timers(false);
+		this.clock = now;
+		const first = this.timers[0];
+		if (!first || first.expiresAt * 1000 > now || this.#expiring.has(first.id)) return;
+		this.#expiring.add(first.id);
+		this.timers = this.timers.slice(1);
+		if (!this.hovering) this.#show_peek(first, true);
+		this.#after(400, () => {
+			this.#expiring.delete(first.id);
+			void this.#fetch_timers(false);
 		});
 	}
 
 	// ---- queue ---------------------------------------------------------
 
-	function pulse(flag: 'rolling' | 'coupling' | 'puffs', ms: number): void {
-		if (flag === 'rolling') rolling = true;
-		else if (flag === 'coupling') coupling = true;
-		else puffs = true;
-		after(ms, () => {
-			if (flag === 'rolling') rolling = false;
-			else if (flag === 'coupling') coupling = false;
-			else puffs = false;
-		});
+	#pulse(flag: 'rolling' | 'coupling' | 'puffs', ms: number): void {
+		this[flag] = true;
+		this.#after(ms, () => (this[flag] = false));
 	}
 
-	function apply_queue(): void {
-		const record = pendingQueue;
+	#apply_queue(): void {
+		const record = this.#pendingQueue;
 		if (!record) return;
-		cars = next_cars(cars, record.items, () => ++carKey);
-		const before = queueLen;
-		queueLen = record.len;
-		if (before !== record.len && mode === 'train') {
-			pulse('rolling', 760);
-			if (record.len < before) pulse('puffs', 1100);
-			else pulse('coupling', 620);
+		this.cars = next_cars(this.cars, record.items, () => ++this.#carKey);
+		const before = this.queueLen;
+		this.queueLen = record.len;
+		if (before !== record.len && this.mode === 'train') {
+			this.#pulse('rolling', 760);
+			if (record.len < before) this.#pulse('puffs', 1100);
+			else this.#pulse('coupling', 620);
 		}
 	}
 
-	function apply_soon(): void {
-		if (applyWait !== undefined) return;
-		applyWait = setTimeout(() => {
-			applyWait = undefined;
-			apply_queue();
+	#apply_soon(): void {
+		if (this.#applyWait !== undefined) return;
+		this.#applyWait = setTimeout(() => {
+			this.#applyWait = undefined;
+			this.#apply_queue();
 		}, QUEUE_APPLY_DELAY_MS);
 	}
 
-	function take_queue(answer: unknown, announce: boolean): void {
+	#take_queue(answer: unknown, announce: boolean): void {
 		const record = is_object(answer) ? answer : {};
 		const items = Array.isArray(record.items) ? record.items.filter((i) => typeof i === 'string') : [];
 		const len = num(record.len, items.length);
-		if (len > lastAnswerLen) lastGrowth = Date.now();
-		lastAnswerLen = len;
-		pendingQueue = { items: items.slice(0, 8), len };
-		const changed = len !== queueLen;
-		const cleared = len === 0 && queueLen > 1;
-		if (!announce || hovering || !changed || cleared) {
-			apply_queue();
-			if (announce && !hovering && cleared && (phase === 'train' || phase === 'ears')) retract();
+		if (len > this.#lastAnswerLen) this.#lastGrowth = Date.now();
+		this.#lastAnswerLen = len;
+		this.#pendingQueue = { items: items.slice(0, 8), len };
+		const changed = len !== this.queueLen;
+		const cleared = len === 0 && this.queueLen > 1;
+		if (!announce || this.hovering || !changed || cleared) {
+			this.#apply_queue();
+			if (announce && !this.hovering && cleared && (this.phase === 'train' || this.phase === 'ears'))
+				this.#retract();
 			return;
 		}
-		const wasTrain = phase === 'train';
-		show_train();
-		if (wasTrain && applyWait === undefined) apply_queue();
-		else apply_soon();
+		const wasTrain = this.phase === 'train';
+		this.#show_train();
+		if (wasTrain && this.#applyWait === undefined) this.#apply_queue();
+		else this.#apply_soon();
 	}
 
 	/** One fetch at a time; a request meanwhile asks the running one to go again. */
-	async function fetch_queue(announce: boolean): Promise<void> {
-		if (queueRunning) {
-			queueAgain = true;
-			queueAgainAnnounce ||= announce;
+	async #fetch_queue(announce: boolean): Promise<void> {
+		if (this.#queueRunning) {
+			this.#queueAgain = true;
+			this.#queueAgainAnnounce ||= announce;
 			return;
 		}
-		queueRunning = true;
+		this.#queueRunning = true;
 		let current = announce;
 		try {
 			for (;;) {
@@ -383,60 +415,61 @@ export function create_notch_page(theme: ThemeState) {
 				} catch {
 					return;
 				}
-				take_queue(answer, current);
-				if (!queueAgain) return;
-				current = queueAgainAnnounce;
-				queueAgain = false;
-				queueAgainAnnounce = false;
+				this.#take_queue(answer, current);
+				if (!this.#queueAgain) return;
+				current = this.#queueAgainAnnounce;
+				this.#queueAgain = false;
+				this.#queueAgainAnnounce = false;
 			}
 		} finally {
-			queueRunning = false;
-			queueAgain = false;
-			queueAgainAnnounce = false;
+			this.#queueRunning = false;
+			this.#queueAgain = false;
+			this.#queueAgainAnnounce = false;
 		}
 	}
 
 	// ---- hover and panel -----------------------------------------------
 
-	async function panel_load(): Promise<void> {
-		read_storage();
+	async #panel_load(): Promise<void> {
+		this.#read_storage();
 		try {
 			const answer = as_snapshot(await invoke('get_notch_snapshot'));
 			if (!answer) return;
-			snapshot = answer;
+			this.snapshot = answer;
 		} catch {
 			return;
 		}
-		void fetch_queue(false);
-		await fetch_timers(false);
-		for (const card of cards) {
-			if (card.category !== 'image' || thumbs[card.id]) continue;
+		void this.#fetch_queue(false);
+		await this.#fetch_timers(false);
+		for (const card of this.cards) {
+			if (card.category !== 'image' || this.thumbs[card.id]) continue;
 			invoke('get_notch_thumb', { id: card.id })
-				.then((src) => src !== null && keep_thumb(card.id, src))
+				.then((src) => src !== null && this.#keep_thumb(card.id, src))
 				.catch(() => {});
 		}
 	}
 
-	function on_hover(value: unknown): void {
-		if (typeof value !== 'boolean' || value === hovering) return;
-		hovering = value;
+	#on_hover(value: unknown): void {
+		if (typeof value !== 'boolean' || value === this.hovering) return;
+		this.hovering = value;
 		if (value) {
-			set_phase('idle');
-			void panel_load();
+			this.#set_phase('idle');
+			void this.#panel_load();
 		} else {
-			hot = null;
-			glide = { ...glide, on: false };
-			retract();
+			this.hot = null;
+			this.glide = { ...this.glide, on: false };
+			this.#retract();
 		}
 	}
 
-	function on_pointer(point: unknown, doc: Document = document): void {
+	on_pointer(point: unknown, doc: Document = document): void {
 		if (!Array.isArray(point) || typeof point[0] !== 'number' || typeof point[1] !== 'number') return;
 		const [x, y] = point;
 		const el = doc.elementFromPoint(x, y)?.closest<HTMLElement>('[data-hot]') ?? null;
-		hot = el?.dataset.hot ?? null;
-		if (el?.classList.contains('seg')) glide = { x: el.offsetLeft + 3, width: el.offsetWidth - 6, on: true };
-		else if (glide.on) glide = { ...glide, on: false };
+		this.hot = el?.dataset.hot ?? null;
+		if (el?.classList.contains('seg'))
+			this.glide = { x: el.offsetLeft + 3, width: el.offsetWidth - 6, on: true };
+		else if (this.glide.on) this.glide = { ...this.glide, on: false };
 		if (el) {
 			const box = el.getBoundingClientRect();
 			el.style.setProperty('--mx', `${x - box.left}px`);
@@ -446,76 +479,64 @@ export function create_notch_page(theme: ThemeState) {
 
 	// ---- panel actions -------------------------------------------------
 
-	const restore_focus = () => invoke('notch_restore_focus').catch(() => {});
-
-	async function copy_card(id: number): Promise<void> {
-		justCopied = id;
-		after(1300, () => {
-			if (justCopied === id) justCopied = null;
+	async copy_card(id: number): Promise<void> {
+		this.justCopied = id;
+		this.#after(1300, () => {
+			if (this.justCopied === id) this.justCopied = null;
 		});
 		try {
 			await invoke('notch_copy_clip', { id });
 		} catch (error) {
-			if (justCopied === id) justCopied = null;
+			if (this.justCopied === id) this.justCopied = null;
 			console.error('Failed to copy clip:', error);
 		}
 		await restore_focus();
 	}
 
-	async function toggle_queue(): Promise<void> {
-		if (!snapshot) return;
-		const enable = !snapshot.universalPaste;
+	async toggle_queue(): Promise<void> {
+		if (!this.snapshot) return;
+		const enable = !this.snapshot.universalPaste;
 		try {
 			await invoke('set_universal_paste', { enable });
-			if (snapshot) snapshot.universalPaste = enable;
+			if (this.snapshot) this.snapshot.universalPaste = enable;
 		} catch (error) {
 			console.error('Failed to switch Universal Paste:', error);
 		}
 		await restore_focus();
 	}
 
-	async function toggle_capture(): Promise<void> {
-		if (!snapshot) return;
+	async toggle_capture(): Promise<void> {
+		if (!this.snapshot) return;
 		try {
-			const paused = await invoke<unknown>('set_clipboard_paused', { paused: !snapshot.paused });
-			if (snapshot && typeof paused === 'boolean') snapshot.paused = paused;
+			const paused = await invoke<unknown>('set_clipboard_paused', { paused: !this.snapshot.paused });
+			if (this.snapshot && typeof paused === 'boolean') this.snapshot.paused = paused;
 		} catch (error) {
 			console.error('Failed to switch capture:', error);
 		}
 		await restore_focus();
 	}
 
-	const open = (target: 'dashboard' | 'settings') => invoke('notch_open', { target }).catch(() => {});
-
-	// ---- derived -------------------------------------------------------
-
-	const mode = $derived<Mode>(hovering ? 'panel' : phase === 'idle' && timers.length > 0 ? 'live' : phase);
-	const cards = $derived(snapshot ? panel_cards(snapshot.recents, timers) : []);
-	const tone = $derived.by(() => {
-		if (mode === 'train') return cars[0] ? tone_of({ category: cars[0].category, preview: cars[0].text }) : FALLBACK_SPACE_COLOR;
-		if (mode === 'live' && timers[0]) return tone_of(timers[0]);
-		if (peek && (mode === 'peek' || mode === 'dot' || mode === 'tuck')) return tone_of(peek.timer);
-		if (lastCopy) return tone_of(lastCopy);
-		return FALLBACK_SPACE_COLOR;
-	});
+	open(target: 'dashboard' | 'settings'): Promise<unknown> {
+		return invoke('notch_open', { target }).catch(() => {});
+	}
 
 	// ---- mount ---------------------------------------------------------
 
-	function mount(): () => void {
-		read_storage();
-		const ticker = setInterval(tick, TICK_MS);
-		const on_storage = () => read_storage();
+	mount(): () => void {
+		this.#read_storage();
+		const ticker = setInterval(() => this.#tick(), TICK_MS);
+		const on_storage = () => this.#read_storage();
 		window.addEventListener('storage', on_storage);
 		invoke('get_notch_metrics')
-			.then((m) => (metrics = as_metrics(m) ?? metrics))
+			.then((m) => (this.metrics = as_metrics(m) ?? this.metrics))
 			.catch(() => {});
 		invoke('get_paste_queue_shortcut')
-			.then((s) => (shortcutText = typeof s === 'string' ? s : ''))
+			.then((s) => (this.shortcutText = typeof s === 'string' ? s : ''))
 			.catch(() => {});
-		void fetch_queue(false);
-		void fetch_timers(false);
+		void this.#fetch_queue(false);
+		void this.#fetch_timers(false);
 		invoke('get_universal_paste')
-			.then((on) => typeof on === 'boolean' && (queueOn = on))
+			.then((on) => typeof on === 'boolean' && (this.queueOn = on))
 			.catch(() => {});
 
 		let stopped = false;
@@ -524,29 +545,29 @@ export function create_notch_page(theme: ThemeState) {
 			listen(event, (e) => handler(e.payload))
 				.then((off) => (stopped ? off() : offs.push(off)))
 				.catch(() => {});
-		on('notch-metrics', (p) => (metrics = as_metrics(p) ?? metrics));
-		on('notch-copy', on_copy);
-		on('notch-hover', on_hover);
-		on('notch-pointer', (p) => on_pointer(p));
-		on('queue-updated', () => void fetch_queue(true));
-		on('queue-empty', () => !hovering && show_train());
-		on('clips-changed', () => {
-			void fetch_timers(true);
-			if (hovering) void panel_load();
+		on(EVENTS.notchMetrics, (p) => (this.metrics = as_metrics(p) ?? this.metrics));
+		on(EVENTS.notchCopy, (p) => this.#on_copy(p));
+		on(EVENTS.notchHover, (p) => this.#on_hover(p));
+		on(EVENTS.notchPointer, (p) => this.on_pointer(p));
+		on(EVENTS.queueUpdated, () => void this.#fetch_queue(true));
+		on(EVENTS.queueEmpty, () => !this.hovering && this.#show_train());
+		on(EVENTS.clipsChanged, () => {
+			void this.#fetch_timers(true);
+			if (this.hovering) void this.#panel_load();
 		});
-		on('paste-queue-shortcut-changed', (p) => {
+		on(EVENTS.pasteQueueShortcutChanged, (p) => {
 			const s = is_object(p) ? p.shortcut : undefined;
-			if (typeof s === 'string' && s) shortcutText = s;
+			if (typeof s === 'string' && s) this.shortcutText = s;
 		});
-		on('universal-paste-changed', (p) => {
+		on(EVENTS.universalPasteChanged, (p) => {
 			const enabled = is_object(p) ? p.enabled : undefined;
 			if (typeof enabled !== 'boolean') return;
-			queueOn = enabled;
-			if (snapshot) snapshot.universalPaste = enabled;
+			this.queueOn = enabled;
+			if (this.snapshot) this.snapshot.universalPaste = enabled;
 		});
-		on('clipboard-paused-changed', (p) => {
+		on(EVENTS.clipboardPausedChanged, (p) => {
 			const paused = is_object(p) ? p.paused : undefined;
-			if (typeof paused === 'boolean' && snapshot) snapshot.paused = paused;
+			if (typeof paused === 'boolean' && this.snapshot) this.snapshot.paused = paused;
 		});
 
 		return () => {
@@ -554,94 +575,11 @@ export function create_notch_page(theme: ThemeState) {
 			offs.forEach((off) => off());
 			clearInterval(ticker);
 			window.removeEventListener('storage', on_storage);
-			cancel_phase_timers();
-			otherTimers.forEach(clearTimeout);
-			otherTimers.clear();
-			if (copyWait !== undefined) clearTimeout(copyWait);
-			if (applyWait !== undefined) clearTimeout(applyWait);
+			this.#cancel_phase_timers();
+			this.#otherTimers.forEach(clearTimeout);
+			this.#otherTimers.clear();
+			if (this.#copyWait !== undefined) clearTimeout(this.#copyWait);
+			if (this.#applyWait !== undefined) clearTimeout(this.#applyWait);
 		};
 	}
-
-	return {
-		get metrics() {
-			return metrics;
-		},
-		get snapshot() {
-			return snapshot;
-		},
-		get timers() {
-			return timers;
-		},
-		get phase() {
-			return phase;
-		},
-		get mode() {
-			return mode;
-		},
-		get hovering() {
-			return hovering;
-		},
-		get peek() {
-			return peek;
-		},
-		get lastCopy() {
-			return lastCopy;
-		},
-		get cars() {
-			return cars;
-		},
-		get queueLen() {
-			return queueLen;
-		},
-		get queueOn() {
-			return queueOn;
-		},
-		get rolling() {
-			return rolling;
-		},
-		get coupling() {
-			return coupling;
-		},
-		get puffs() {
-			return puffs;
-		},
-		get shortcutLabel() {
-			return shortcutText ? shortcut_label(shortcutText) : '';
-		},
-		get thumbs() {
-			return thumbs;
-		},
-		get theme() {
-			return theme.theme;
-		},
-		get hot() {
-			return hot;
-		},
-		get glide() {
-			return glide;
-		},
-		get justCopied() {
-			return justCopied;
-		},
-		get clock() {
-			return clock;
-		},
-		get cards() {
-			return cards;
-		},
-		get tone() {
-			return tone;
-		},
-		records,
-		label_of,
-		tone_of,
-		mount,
-		on_pointer,
-		copy_card,
-		toggle_queue,
-		toggle_capture,
-		open
-	};
 }
-
-export type NotchPage = ReturnType<typeof create_notch_page>;

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ThemeState } from '$lib/state';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import NotchPage from './NotchPage.svelte';
-import { create_notch_page, type NotchPage as Page } from './notch-page.svelte';
+import { NotchPage as Page } from './notch-page.svelte';
 import { next_cars } from './queue-cars';
 import { panel_cards } from './panel-cards';
 import { classify_queued_text, clock_text } from './notch-format';
@@ -27,7 +27,7 @@ function start(answers: Record<string, unknown> = {}): void {
 			...answers
 		}
 	});
-	page = create_notch_page(theme);
+	page = new Page(theme);
 	stop = page.mount();
 }
 

@@ -18,7 +18,12 @@ export const EVENTS = {
 	updateAvailable: 'app-update-available',
 	updateProgress: 'app-update-progress',
 	updateInstalled: 'app-update-installed',
-	updateFailed: 'app-update-failed'
+	updateFailed: 'app-update-failed',
+	// The notch island's own events; no native backend sends them yet.
+	notchMetrics: 'notch-metrics',
+	notchCopy: 'notch-copy',
+	notchHover: 'notch-hover',
+	notchPointer: 'notch-pointer'
 } as const;
 
 export type EventName = (typeof EVENTS)[keyof typeof EVENTS];

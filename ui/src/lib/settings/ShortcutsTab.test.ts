@@ -2,14 +2,14 @@ import { fireEvent, render, screen } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import ShortcutsTab from './ShortcutsTab.svelte';
-import { create_shortcuts, type Shortcuts } from './shortcuts.svelte';
+import { Shortcuts } from './shortcuts.svelte';
 
 let bridge: FakeBridge;
 let shortcuts: Shortcuts;
 
 beforeEach(() => {
 	bridge = installFakeBridge({ label: 'settings' });
-	shortcuts = create_shortcuts();
+	shortcuts = new Shortcuts();
 });
 afterEach(() => {
 	shortcuts.destroy();

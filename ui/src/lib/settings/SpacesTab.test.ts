@@ -3,14 +3,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, type FakeBridge } from '$lib/testing';
 import SpaceColorPicker from './SpaceColorPicker.svelte';
 import SpacesTab from './SpacesTab.svelte';
-import { create_spaces } from './spaces.svelte';
+import { Spaces } from './spaces.svelte';
 
 let bridge: FakeBridge;
 
 function show(custom: unknown[], colours: Record<string, unknown> = {}) {
 	localStorage.setItem('corvane.customCategories', JSON.stringify(custom));
 	localStorage.setItem('corvane.categoryColors', JSON.stringify(colours));
-	const spaces = create_spaces();
+	const spaces = new Spaces();
 	spaces.load();
 	return render(SpacesTab, { spaces });
 }

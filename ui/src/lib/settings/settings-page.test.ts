@@ -1,9 +1,9 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { create_theme } from '$lib/state';
+import { ThemeState } from '$lib/state';
 import { installFakeBridge, rejection, settle, type FakeBridge } from '$lib/testing';
 import SettingsPageView from './SettingsPage.svelte';
-import { create_settings_page, type SettingsPage } from './settings-page.svelte';
+import { SettingsPage } from './settings-page.svelte';
 
 let bridge: FakeBridge;
 let page: SettingsPage;
@@ -24,7 +24,7 @@ function install(answers: Record<string, unknown> = {}): void {
 
 function start(answers: Record<string, unknown> = {}): void {
 	install(answers);
-	page = create_settings_page(create_theme('settings'));
+	page = new SettingsPage(new ThemeState('settings'));
 	unmount = page.mount(document.body.appendChild(document.createElement('div')));
 }
 
@@ -190,7 +190,7 @@ describe('tab pill', () => {
 		{ tab: 'General' as const, left: 4, width: 70 }
 	])('moves under $tab, measured as the tab is chosen', async ({ tab, left, width }) => {
 		bridge = installFakeBridge({ label: 'settings', answers: { get_notch_island: [false, true] } });
-		page = create_settings_page(create_theme('settings'));
+		page = new SettingsPage(new ThemeState('settings'));
 		unmount = page.mount(bar());
 		await vi.advanceTimersByTimeAsync(20);
 		expect(page.pill).toEqual({ left: 4, width: 70, ready: true });
@@ -211,7 +211,7 @@ const counts = () => START_QUERIES.map((cmd) => bridge.callsOf(cmd).length);
 describe('the page as drawn', () => {
 	it('starts once: its tour showing and going leaves the start-up queries and a capture alone', async () => {
 		install();
-		const view = render(SettingsPageView, { theme: create_theme('settings') });
+		const view = render(SettingsPageView, { theme: new ThemeState('settings') });
 		await settle(50);
 		expect(counts()).toEqual([1, 1, 1, 1]);
 		await vi.advanceTimersByTimeAsync(500);

@@ -48,155 +48,123 @@ export function refusal(keys: string[]): string | null {
 const rejection_text = (error: unknown, fallback: string) =>
 	typeof error === 'string' && error ? error : fallback;
 
-export function create_shortcuts(target: Window = window) {
-	let popupShortcut = $state(DEFAULT_POPUP_SHORTCUT);
-	let queueShortcut = $state('');
-	let recordingTarget = $state<ShortcutTarget | null>(null);
-	let recording = $state(false);
-	let recordedKeys = $state<string[]>([]);
-	let errorText = $state('');
-	let saved = $state(false);
-	let feedbackTarget = $state<ShortcutTarget | null>(null);
-	let savedTimer: ReturnType<typeof setTimeout> | undefined;
+export class Shortcuts {
+	popupShortcut = $state(DEFAULT_POPUP_SHORTCUT);
+	queueShortcut = $state('');
+	recordingTarget = $state<ShortcutTarget | null>(null);
+	recording = $state(false);
+	recordedKeys = $state<string[]>([]);
+	errorText = $state('');
+	saved = $state(false);
+	feedbackTarget = $state<ShortcutTarget | null>(null);
+	#savedTimer: ReturnType<typeof setTimeout> | undefined;
+	#target: Window;
 
-	function on_capture_key(event: KeyboardEvent): void {
+	constructor(target: Window = window) {
+		this.#target = target;
+	}
+
+	// A field, not a method: the same function is added and removed.
+	#on_capture_key = (event: KeyboardEvent): void => {
 		// Every key goes to the capture while it runs, Escape included.
 		event.preventDefault();
 		event.stopPropagation();
 		const names = held_modifiers(event);
 		if (MODIFIER_CODES.has(event.code)) {
-			recordedKeys = names;
+			this.recordedKeys = names;
 			return;
 		}
-		recordedKeys = [...names, event.code];
-		stop_capture();
+		this.recordedKeys = [...names, event.code];
+		this.#stop_capture();
+	};
+
+	#stop_capture(): void {
+		if (!this.recording) return;
+		this.recording = false;
+		this.#target.removeEventListener('keydown', this.#on_capture_key, { capture: true });
 	}
 
-	function stop_capture(): void {
-		if (!recording) return;
-		recording = false;
-		target.removeEventListener('keydown', on_capture_key, { capture: true });
+	#clear_saved(): void {
+		this.saved = false;
+		if (this.#savedTimer !== undefined) clearTimeout(this.#savedTimer);
+		this.#savedTimer = undefined;
 	}
 
-	function clear_saved(): void {
-		saved = false;
-		if (savedTimer !== undefined) clearTimeout(savedTimer);
-		savedTimer = undefined;
-	}
-
-	function show_saved(): void {
-		clear_saved();
-		saved = true;
-		savedTimer = setTimeout(() => {
-			saved = false;
-			savedTimer = undefined;
+	#show_saved(): void {
+		this.#clear_saved();
+		this.saved = true;
+		this.#savedTimer = setTimeout(() => {
+			this.saved = false;
+			this.#savedTimer = undefined;
 		}, SAVED_FOR_MS);
 	}
 
-	function record(which: ShortcutTarget): void {
-		stop_capture();
-		recordingTarget = which;
-		feedbackTarget = which;
-		recordedKeys = [];
-		errorText = '';
-		clear_saved();
-		recording = true;
-		target.addEventListener('keydown', on_capture_key, { capture: true });
+	record(which: ShortcutTarget): void {
+		this.#stop_capture();
+		this.recordingTarget = which;
+		this.feedbackTarget = which;
+		this.recordedKeys = [];
+		this.errorText = '';
+		this.#clear_saved();
+		this.recording = true;
+		this.#target.addEventListener('keydown', this.#on_capture_key, { capture: true });
 	}
 
-	function cancel(): void {
-		stop_capture();
-		recordingTarget = null;
-		recordedKeys = [];
-		errorText = '';
-		clear_saved();
+	cancel(): void {
+		this.#stop_capture();
+		this.recordingTarget = null;
+		this.recordedKeys = [];
+		this.errorText = '';
+		this.#clear_saved();
 	}
 
-	async function send(which: ShortcutTarget, text: string | null): Promise<void> {
+	async #send(which: ShortcutTarget, text: string | null): Promise<void> {
 		if (which === 'popup') {
 			const shortcut = text ?? DEFAULT_POPUP_SHORTCUT;
 			await invoke('update_shortcut', { shortcutStr: shortcut });
-			popupShortcut = shortcut;
+			this.popupShortcut = shortcut;
 			void send_settings_changed({ kind: 'shortcut', shortcut });
 		} else {
 			const answer = await invoke<unknown>('update_paste_queue_shortcut', { shortcutStr: text });
 			const shortcut = typeof answer === 'string' ? answer : (text ?? DEFAULT_QUEUE_SHORTCUT);
-			queueShortcut = shortcut;
+			this.queueShortcut = shortcut;
 			void send_settings_changed({ kind: 'paste-queue-shortcut', shortcut });
 		}
 	}
 
-	async function save(): Promise<void> {
-		const why = refusal(recordedKeys);
+	async save(): Promise<void> {
+		const why = refusal(this.recordedKeys);
 		if (why) {
-			errorText = why;
+			this.errorText = why;
 			return;
 		}
-		const which = recordingTarget ?? 'popup';
-		feedbackTarget = which;
+		const which = this.recordingTarget ?? 'popup';
+		this.feedbackTarget = which;
 		try {
-			await send(which, recordedKeys.join('+'));
-			recordedKeys = [];
-			recordingTarget = null;
-			errorText = '';
-			show_saved();
+			await this.#send(which, this.recordedKeys.join('+'));
+			this.recordedKeys = [];
+			this.recordingTarget = null;
+			this.errorText = '';
+			this.#show_saved();
 		} catch (error) {
 			// The recorded keys stay, so Save can be tried again.
-			errorText = rejection_text(error, 'Failed to save shortcut.');
+			this.errorText = rejection_text(error, 'Failed to save shortcut.');
 		}
 	}
 
-	async function reset(which: ShortcutTarget): Promise<void> {
-		cancel();
-		feedbackTarget = which;
+	async reset(which: ShortcutTarget): Promise<void> {
+		this.cancel();
+		this.feedbackTarget = which;
 		try {
-			await send(which, which === 'popup' ? DEFAULT_POPUP_SHORTCUT : null);
-			show_saved();
+			await this.#send(which, which === 'popup' ? DEFAULT_POPUP_SHORTCUT : null);
+			this.#show_saved();
 		} catch (error) {
-			errorText = rejection_text(error, 'Failed to reset shortcut.');
+			this.errorText = rejection_text(error, 'Failed to reset shortcut.');
 		}
 	}
 
-	return {
-		get popupShortcut() {
-			return popupShortcut;
-		},
-		set popupShortcut(text: string) {
-			popupShortcut = text;
-		},
-		get queueShortcut() {
-			return queueShortcut;
-		},
-		set queueShortcut(text: string) {
-			queueShortcut = text;
-		},
-		get recordingTarget() {
-			return recordingTarget;
-		},
-		get recording() {
-			return recording;
-		},
-		get recordedKeys() {
-			return recordedKeys;
-		},
-		get errorText() {
-			return errorText;
-		},
-		get saved() {
-			return saved;
-		},
-		get feedbackTarget() {
-			return feedbackTarget;
-		},
-		record,
-		cancel,
-		save,
-		reset,
-		destroy(): void {
-			stop_capture();
-			clear_saved();
-		}
-	};
+	destroy(): void {
+		this.#stop_capture();
+		this.#clear_saved();
+	}
 }
-
-export type Shortcuts = ReturnType<typeof create_shortcuts>;

@@ -4,8 +4,7 @@ import {
 	NO_KEYS,
 	NO_MODIFIER,
 	SHIFT_ONLY,
-	create_shortcuts,
-	type Shortcuts
+	Shortcuts
 } from './shortcuts.svelte';
 
 let bridge: FakeBridge;
@@ -14,7 +13,7 @@ let shortcuts: Shortcuts;
 beforeEach(() => {
 	vi.useFakeTimers();
 	bridge = installFakeBridge({ label: 'settings' });
-	shortcuts = create_shortcuts();
+	shortcuts = new Shortcuts();
 });
 
 afterEach(() => {

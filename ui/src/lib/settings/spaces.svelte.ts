@@ -61,188 +61,151 @@ export function new_space_id(custom: CustomSpace[], now: number): string {
 	return `custom-${ms}`;
 }
 
-export function create_spaces() {
-	let labels = $state<Record<string, string>>({ ...BUILTIN_LABELS });
-	let custom = $state<CustomSpace[]>([]);
-	let colours = $state<Record<string, string>>({});
-	let hidden = $state<string[]>([]);
-	let renamingId = $state<string | null>(null);
-	let editText = $state('');
-	let pickerTarget = $state<string | null>(null);
+export class Spaces {
+	labels = $state<Record<string, string>>({ ...BUILTIN_LABELS });
+	custom = $state<CustomSpace[]>([]);
+	colours = $state<Record<string, string>>({});
+	hidden = $state<string[]>([]);
+	renamingId = $state<string | null>(null);
+	editText = $state('');
+	pickerTarget = $state<string | null>(null);
 	// The last colour the open picker reported, applied again when it closes.
-	let picked: string | null = null;
+	#picked: string | null = null;
 
-	/** Reads the four keys; a bad one stops the read, keeping what came before it. */
-	function load(): void {
-		try {
-			const stored = read_category_labels('throw');
-			if (stored) labels = { ...BUILTIN_LABELS, ...stored };
-			custom = read_custom_categories('throw') ?? [];
-			colours = read_category_colors('throw') ?? {};
-			hidden = read_hidden_categories('throw') ?? [];
-		} catch (error) {
-			if (!(error instanceof StoredValueError)) throw error;
-		}
-	}
-
-	function save(): void {
-		write_json(STORAGE_KEYS.categoryLabels, labels);
-		write_json(STORAGE_KEYS.customCategories, custom);
-		write_json(STORAGE_KEYS.categoryColors, colours);
-		write_json(STORAGE_KEYS.hiddenCategories, hidden);
-		void send_settings_changed({ kind: 'categories' });
-	}
-
-	const rows = $derived.by<SpaceRow[]>(() => {
-		const hiddenSet = new Set(hidden);
+	rows = $derived.by<SpaceRow[]>(() => {
+		const hiddenSet = new Set(this.hidden);
 		const valid = (c: string | undefined, fallback: string) => (is_css_hex(c) ? c : fallback);
 		return [
 			...BUILTIN_SPACES.filter((s) => s.id !== 'all').map((s) => ({
 				id: s.id,
-				label: labels[s.id] ?? s.label,
-				dot: valid(colours[s.id], s.color),
+				label: this.labels[s.id] ?? s.label,
+				dot: valid(this.colours[s.id], s.color),
 				custom: false,
 				hidden: hiddenSet.has(s.id)
 			})),
-			...custom.map((c) => ({
+			...this.custom.map((c) => ({
 				id: c.id,
-				label: labels[c.id] ?? c.label,
-				dot: valid(colours[c.id], valid(c.dot, BUILTIN_SPACES[0].color)),
+				label: this.labels[c.id] ?? c.label,
+				dot: valid(this.colours[c.id], valid(c.dot, BUILTIN_SPACES[0].color)),
 				custom: true,
 				hidden: hiddenSet.has(c.id)
 			}))
 		];
 	});
 
-	const find_custom = (id: string) => custom.find((c) => c.id === id);
+	pickerColor = $derived(this.rows.find((r) => r.id === this.pickerTarget)?.dot ?? PICKER_DEFAULT);
 
-	async function new_space(): Promise<string> {
-		load();
-		const id = new_space_id(custom, Date.now());
+	/** Reads the four keys; a bad one stops the read, keeping what came before it. */
+	load(): void {
+		try {
+			const stored = read_category_labels('throw');
+			if (stored) this.labels = { ...BUILTIN_LABELS, ...stored };
+			this.custom = read_custom_categories('throw') ?? [];
+			this.colours = read_category_colors('throw') ?? {};
+			this.hidden = read_hidden_categories('throw') ?? [];
+		} catch (error) {
+			if (!(error instanceof StoredValueError)) throw error;
+		}
+	}
+
+	#save(): void {
+		write_json(STORAGE_KEYS.categoryLabels, this.labels);
+		write_json(STORAGE_KEYS.customCategories, this.custom);
+		write_json(STORAGE_KEYS.categoryColors, this.colours);
+		write_json(STORAGE_KEYS.hiddenCategories, this.hidden);
+		void send_settings_changed({ kind: 'categories' });
+	}
+
+	#find_custom(id: string): CustomSpace | undefined {
+		return this.custom.find((c) => c.id === id);
+	}
+
+	async new_space(): Promise<string> {
+		this.load();
+		const id = new_space_id(this.custom, Date.now());
 		const dot = NEW_SPACE_COLORS[Math.floor(Math.random() * NEW_SPACE_COLORS.length)];
-		const label = next_space_label(custom);
-		custom = [...custom, { id, label, dot }];
-		labels = { ...labels, [id]: label };
-		colours = { ...colours, [id]: dot };
-		renamingId = id;
-		editText = label;
-		save();
+		const label = next_space_label(this.custom);
+		this.custom = [...this.custom, { id, label, dot }];
+		this.labels = { ...this.labels, [id]: label };
+		this.colours = { ...this.colours, [id]: dot };
+		this.renamingId = id;
+		this.editText = label;
+		this.#save();
 		await tick();
 		return id;
 	}
 
-	function start_rename(id: string): void {
-		if (!find_custom(id)) return;
-		renamingId = id;
-		editText = labels[id] ?? find_custom(id)!.label;
+	start_rename(id: string): void {
+		const entry = this.#find_custom(id);
+		if (!entry) return;
+		this.renamingId = id;
+		this.editText = this.labels[id] ?? entry.label;
 	}
 
-	function commit_rename(): void {
-		const id = renamingId;
+	commit_rename(): void {
+		const id = this.renamingId;
 		if (id === null) return;
-		load();
-		renamingId = null;
-		const entry = find_custom(id);
+		this.load();
+		this.renamingId = null;
+		const entry = this.#find_custom(id);
 		if (!entry) return; // deleted meanwhile in another window
-		const label = editText.trim() || labels[id] || entry.label || 'Space';
-		labels = { ...labels, [id]: label };
-		custom = custom.map((c) => (c.id === id ? { ...c, label } : c));
-		save();
+		const label = this.editText.trim() || this.labels[id] || entry.label || 'Space';
+		this.labels = { ...this.labels, [id]: label };
+		this.custom = this.custom.map((c) => (c.id === id ? { ...c, label } : c));
+		this.#save();
 	}
 
-	function cancel_rename(): void {
-		renamingId = null;
+	cancel_rename(): void {
+		this.renamingId = null;
 	}
 
-	function toggle_hidden(id: string): void {
+	toggle_hidden(id: string): void {
 		if (id === 'all') return;
-		load();
-		hidden = hidden.includes(id) ? hidden.filter((h) => h !== id) : [...hidden, id];
-		save();
+		this.load();
+		this.hidden = this.hidden.includes(id)
+			? this.hidden.filter((h) => h !== id)
+			: [...this.hidden, id];
+		this.#save();
 	}
 
-	function delete_space(id: string): void {
+	delete_space(id: string): void {
 		if (!id.startsWith('custom-')) return;
-		load();
-		custom = custom.filter((c) => c.id !== id);
-		const { [id]: _label, ...restLabels } = labels;
-		const { [id]: _colour, ...restColours } = colours;
-		labels = restLabels;
-		colours = restColours;
-		hidden = hidden.filter((h) => h !== id);
-		if (renamingId === id) renamingId = null;
-		save();
+		this.load();
+		this.custom = this.custom.filter((c) => c.id !== id);
+		const { [id]: _label, ...restLabels } = this.labels;
+		const { [id]: _colour, ...restColours } = this.colours;
+		this.labels = restLabels;
+		this.colours = restColours;
+		this.hidden = this.hidden.filter((h) => h !== id);
+		if (this.renamingId === id) this.renamingId = null;
+		this.#save();
 	}
 
-	function apply_colour(id: string, colour: string): void {
-		colours = { ...colours, [id]: colour };
-		if (find_custom(id)) custom = custom.map((c) => (c.id === id ? { ...c, dot: colour } : c));
+	#apply_colour(id: string, colour: string): void {
+		this.colours = { ...this.colours, [id]: colour };
+		if (this.#find_custom(id))
+			this.custom = this.custom.map((c) => (c.id === id ? { ...c, dot: colour } : c));
 	}
 
-	function open_picker(id: string): void {
-		picked = null;
-		pickerTarget = id;
+	open_picker(id: string): void {
+		this.#picked = null;
+		this.pickerTarget = id;
 	}
 
 	/** Each colour the picker reports: shown at once, saved when it closes. */
-	function picker_change(colour: string): void {
-		if (pickerTarget === null || !is_css_hex(colour)) return;
-		picked = colour;
-		apply_colour(pickerTarget, colour);
+	picker_change(colour: string): void {
+		if (this.pickerTarget === null || !is_css_hex(colour)) return;
+		this.#picked = colour;
+		this.#apply_colour(this.pickerTarget, colour);
 	}
 
-	function picker_close(): void {
-		const id = pickerTarget;
-		pickerTarget = null;
+	picker_close(): void {
+		const id = this.pickerTarget;
+		this.pickerTarget = null;
 		if (id === null) return;
-		load();
-		if (picked !== null) apply_colour(id, picked);
-		picked = null;
-		save();
+		this.load();
+		if (this.#picked !== null) this.#apply_colour(id, this.#picked);
+		this.#picked = null;
+		this.#save();
 	}
-
-	return {
-		get rows() {
-			return rows;
-		},
-		get labels() {
-			return labels;
-		},
-		get custom() {
-			return custom;
-		},
-		get colours() {
-			return colours;
-		},
-		get hidden() {
-			return hidden;
-		},
-		get renamingId() {
-			return renamingId;
-		},
-		get editText() {
-			return editText;
-		},
-		set editText(text: string) {
-			editText = text;
-		},
-		get pickerTarget() {
-			return pickerTarget;
-		},
-		get pickerColor() {
-			return rows.find((r) => r.id === pickerTarget)?.dot ?? PICKER_DEFAULT;
-		},
-		load,
-		new_space,
-		start_rename,
-		commit_rename,
-		cancel_rename,
-		toggle_hidden,
-		delete_space,
-		open_picker,
-		picker_change,
-		picker_close
-	};
 }
-
-export type Spaces = ReturnType<typeof create_spaces>;

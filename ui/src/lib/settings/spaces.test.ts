@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
-import { create_spaces, new_space_id, next_space_label, type Spaces } from './spaces.svelte';
+import { new_space_id, next_space_label, Spaces } from './spaces.svelte';
 
 let bridge: FakeBridge;
 let spaces: Spaces;
@@ -20,7 +20,7 @@ const saves = () => bridge.emitted('settings-changed').filter((e) => (e.payload 
 
 beforeEach(() => {
 	bridge = installFakeBridge({ label: 'settings' });
-	spaces = create_spaces();
+	spaces = new Spaces();
 });
 afterEach(() => bridge.uninstall());
 

@@ -62,7 +62,7 @@ export {
 	read_theme,
 	theme_from_text,
 	type ThemedPage,
-	type ThemeState
+	ThemeState
 } from './theme.svelte';
 export {
 	listen_settings_changed,

@@ -38,74 +38,76 @@ export function apply_dashboard_theme(theme: Theme, doc: Document = pageWindow()
 	if (doc.body) doc.body.style.backgroundColor = DASHBOARD_BACKGROUND[theme];
 }
 
-export interface ThemeState {
-	/** The page's current theme (reactive). */
-	readonly theme: Theme;
-	/** The user chose `next`: apply, store, send. */
-	choose(next: Theme): void;
-	/** Another window changed the theme: apply (the dashboard also stores it). */
-	adopt(next: Theme): void;
-	/** Reads the store again and adopts what it holds (settings, on focus and `settings-open`). */
-	reread(): void;
-	/** Follows storage notices and "theme" messages until the answered function is called. */
-	follow(): Promise<UnlistenFn>;
-}
-
 /**
  * The theme of `page`, read from storage with the page's default and applied
- * once through `apply` at creation. Create it while the page mounts.
+ * once through `apply` at construction. Construct it while the page mounts.
  */
-export function create_theme(page: ThemedPage, apply: (theme: Theme) => void = () => {}): ThemeState {
-	const initial = read_theme(page);
-	let theme = $state<Theme>(initial);
-	apply(initial);
+export class ThemeState {
+	/** The page's current theme; changed through `choose` and `adopt`, which apply it. */
+	theme = $state<Theme>('light');
+	#page: ThemedPage;
+	#apply: (theme: Theme) => void;
 
-	function set(next: Theme): boolean {
-		if (next === theme) return false;
-		theme = next;
-		apply(next);
+	constructor(page: ThemedPage, apply: (theme: Theme) => void = () => {}) {
+		this.#page = page;
+		this.#apply = apply;
+		this.theme = read_theme(page);
+		apply(this.theme);
+	}
+
+	#set(next: Theme): boolean {
+		if (next === this.theme) return false;
+		this.theme = next;
+		this.#apply(next);
 		return true;
 	}
 
-	const state: ThemeState = {
-		get theme() {
-			return theme;
-		},
-		choose(next) {
-			if (!set(next)) return;
-			write_theme(next);
-			void send_settings_changed({ kind: 'theme', theme: next });
-		},
-		adopt(next) {
-			if (set(next) && page === 'dashboard') write_theme(next);
-		},
-		reread() {
-			state.adopt(read_theme(page));
-		},
-		async follow() {
-			const stop_notices = on_storage_notice((key, value) => {
-				if (key !== STORAGE_KEYS.theme) return;
-				if (page === 'settings' || page === 'notch') state.adopt(theme_from_text(page, value));
-				else if (value === null || value === '' || value === 'light' || value === 'dark')
-					// a removed theme is light; other texts are ignored
-					state.adopt(value === 'dark' ? 'dark' : 'light');
+	/** The user chose `next`: apply, store, send. */
+	choose(next: Theme): void {
+		if (!this.#set(next)) return;
+		write_theme(next);
+		void send_settings_changed({ kind: 'theme', theme: next });
+	}
+
+	/** Another window changed the theme: apply (the dashboard also stores it). */
+	adopt(next: Theme): void {
+		if (this.#set(next) && this.#page === 'dashboard') write_theme(next);
+	}
+
+	/** Reads the store again and adopts what it holds (settings, on focus and `settings-open`). */
+	reread(): void {
+		this.adopt(read_theme(this.#page));
+	}
+
+	/** Follows storage notices and "theme" messages until the answered function is called. */
+	async follow(): Promise<UnlistenFn> {
+		const page = this.#page;
+		const stop_notices = on_storage_notice((key, value) => {
+			if (key !== STORAGE_KEYS.theme) return;
+			if (page === 'settings' || page === 'notch') this.adopt(theme_from_text(page, value));
+			else if (value === null || value === '' || value === 'light' || value === 'dark')
+				// a removed theme is light; other texts are ignored
+				this.adopt(value === 'dark' ? 'dark' : 'light');
+		});
+		try {
+			const stop_messages = await listen_settings_changed((message) => {
+				if (message.kind === 'theme') this.adopt(message.theme);
 			});
-			try {
-				const stop_messages = await listen_settings_changed((message) => {
-					if (message.kind === 'theme') state.adopt(message.theme);
-				});
-				return () => {
-					stop_notices();
-					stop_messages();
-				};
-			} catch (error) {
-				// Without messages the page still follows the store.
-				console.error('Failed to listen for theme messages:', error);
-				return stop_notices;
-			}
+			return () => {
+				stop_notices();
+				stop_messages();
+			};
+		} catch (error) {
+			// Without messages the page still follows the store.
+			console.error('Failed to listen for theme messages:', error);
+			return stop_notices;
 		}
-	};
-	return state;
+	}
+}
+
+/** The dashboard's tests still build their theme this way. */
+export function create_theme(page: ThemedPage, apply?: (theme: Theme) => void): ThemeState {
+	return new ThemeState(page, apply);
 }
 
 /**
@@ -113,7 +115,7 @@ export function create_theme(page: ThemedPage, apply: (theme: Theme) => void = (
  * component is mounted. Call it while a component initialises.
  */
 export function hold_theme(page: ThemedPage, apply?: (theme: Theme) => void): ThemeState {
-	const theme = create_theme(page, apply);
+	const theme = new ThemeState(page, apply);
 	onMount(() => {
 		let stop: UnlistenFn | undefined;
 		let gone = false;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installFakeBridge, loadPageModules, settle, type FakeBridge } from '$lib/testing';
-import { apply_dashboard_theme, create_theme, STORAGE_KEYS, type Theme } from './index';
+import { apply_dashboard_theme, STORAGE_KEYS, ThemeState, type Theme } from './index';
 
 let bridge: FakeBridge;
 beforeEach(() => {
@@ -24,12 +24,12 @@ async function second_page(label: string) {
 describe('theme', () => {
 	it('reaches a second page by notice and by message and is applied there once', async () => {
 		const dash_applied: Theme[] = [];
-		const dash = create_theme('dashboard', (t) => dash_applied.push(t));
+		const dash = new ThemeState('dashboard', (t) => dash_applied.push(t));
 		stops.push(await dash.follow());
 
 		const { state, page } = await second_page('popup');
 		const popup_applied: Theme[] = [];
-		const popup = state.create_theme('popup', (t) => popup_applied.push(t));
+		const popup = new state.ThemeState('popup', (t) => popup_applied.push(t));
 		stops.push(await popup.follow());
 
 		const notice = next_notice(page.window);
@@ -45,10 +45,10 @@ describe('theme', () => {
 	});
 
 	it('a theme adopted from another window is never re-sent; only the dashboard stores it', async () => {
-		const dash = create_theme('dashboard');
+		const dash = new ThemeState('dashboard');
 		stops.push(await dash.follow());
 		const { page, state } = await second_page('settings');
-		const settings = state.create_theme('settings');
+		const settings = new state.ThemeState('settings');
 		stops.push(await settings.follow());
 		expect(settings.theme).toBe('dark'); // nothing stored: settings is dark, the dashboard light
 		expect(dash.theme).toBe('light');
@@ -69,7 +69,7 @@ describe('theme', () => {
 	it('ignores "purple" and other kinds; a removed theme is light on the dashboard', async () => {
 		localStorage.setItem(STORAGE_KEYS.theme, 'dark');
 		const applied: Theme[] = [];
-		const dash = create_theme('dashboard', (t) => applied.push(t));
+		const dash = new ThemeState('dashboard', (t) => applied.push(t));
 		stops.push(await dash.follow());
 		const { page } = await second_page('settings');
 
@@ -87,7 +87,7 @@ describe('theme', () => {
 	});
 
 	it('settings reads anything but "light" as dark, also on re-reading', () => {
-		const settings = create_theme('settings');
+		const settings = new ThemeState('settings');
 		localStorage.setItem(STORAGE_KEYS.theme, 'light');
 		settings.reread();
 		expect(settings.theme).toBe('light');

@@ -6,63 +6,51 @@ import { settings_tour_steps, type SettingsTab, type TourStep } from './tour-ste
 
 export const TOUR_START_DELAY_MS = 500;
 
-export function create_settings_tour(select_tab: (tab: SettingsTab) => Promise<void>) {
-	let shown = $state(false);
-	let step = $state(0);
-	let timer: ReturnType<typeof setTimeout> | undefined;
-	const steps: TourStep[] = settings_tour_steps(select_tab);
+export class SettingsTour {
+	shown = $state(false);
+	step = $state(0);
+	readonly steps: TourStep[];
+	#select_tab: (tab: SettingsTab) => Promise<void>;
+	#timer: ReturnType<typeof setTimeout> | undefined;
 
-	function stop_timer(): void {
-		if (timer !== undefined) clearTimeout(timer);
-		timer = undefined;
+	constructor(select_tab: (tab: SettingsTab) => Promise<void>) {
+		this.#select_tab = select_tab;
+		this.steps = settings_tour_steps(select_tab);
+	}
+
+	#stop_timer(): void {
+		if (this.#timer !== undefined) clearTimeout(this.#timer);
+		this.#timer = undefined;
 	}
 
 	/** Shows the tour 500 ms from now unless it was done or is on screen. */
-	function start_test(): void {
-		if (shown || timer !== undefined || read_tour_completed('settings')) return;
-		timer = setTimeout(() => {
-			timer = undefined;
-			if (shown || read_tour_completed('settings')) return;
-			step = 0;
-			shown = true;
+	start_test(): void {
+		if (this.shown || this.#timer !== undefined || read_tour_completed('settings')) return;
+		this.#timer = setTimeout(() => {
+			this.#timer = undefined;
+			if (this.shown || read_tour_completed('settings')) return;
+			this.step = 0;
+			this.shown = true;
 		}, TOUR_START_DELAY_MS);
 	}
 
 	/** Completion and dismissal alike: never offered again. */
-	function finish(): void {
-		stop_timer();
+	finish(): void {
+		this.#stop_timer();
 		write_tour_completed('settings');
-		shown = false;
-		step = 0;
-		void select_tab('General');
+		this.shown = false;
+		this.step = 0;
+		void this.#select_tab('General');
 	}
 
-	function replay(): void {
-		stop_timer();
+	replay(): void {
+		this.#stop_timer();
 		reset_tour_completed('settings');
-		step = 0;
-		shown = true;
+		this.step = 0;
+		this.shown = true;
 	}
 
-	return {
-		steps,
-		get shown() {
-			return shown;
-		},
-		set shown(value: boolean) {
-			shown = value;
-		},
-		get step() {
-			return step;
-		},
-		set step(value: number) {
-			step = value;
-		},
-		start_test,
-		finish,
-		replay,
-		destroy: stop_timer
-	};
+	destroy(): void {
+		this.#stop_timer();
+	}
 }
-
-export type SettingsTour = ReturnType<typeof create_settings_tour>;

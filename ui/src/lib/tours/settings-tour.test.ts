@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { create_theme } from '$lib/state';
+import { ThemeState } from '$lib/state';
 import { installFakeBridge, type FakeBridge } from '$lib/testing';
 import SettingsPage from '$lib/settings/SettingsPage.svelte';
 import type { Box } from './tour-layout';
@@ -71,7 +71,7 @@ afterEach(() => {
 
 describe('settings tour', () => {
 	it("puts every step's card beside what it explains", async () => {
-		const view = render(SettingsPage, { theme: create_theme('settings') });
+		const view = render(SettingsPage, { theme: new ThemeState('settings') });
 		await vi.advanceTimersByTimeAsync(700);
 		const seen: string[] = [];
 		for (;;) {
