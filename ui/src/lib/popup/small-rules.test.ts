@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { countdown_text, remaining_seconds } from './countdown';
-import { pill_text } from './queue_view';
-import { action_runs, download_filename } from './row_action_rules';
-import { auto_scroll_step, drop_target, past_threshold, reorder } from './drag_math';
+import { pill_text } from './queue-view';
+import { action_runs, download_filename } from './row-action-rules';
+import { auto_scroll_step, drop_target, past_threshold, reorder } from './drag-math';
 
 describe('queue pills', () => {
 	it.each([

@@ -14,7 +14,7 @@ import {
 	drop_target,
 	past_threshold,
 	reorder
-} from './drag_math';
+} from './drag-math';
 
 const FAST_MOVE_MS = 450;
 const JUST_DROPPED_MS = 420;
