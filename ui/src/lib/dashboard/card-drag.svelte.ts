@@ -13,16 +13,20 @@ import {
 	SETTLE_GUARD_MS,
 	TARGET_SEARCH_MS,
 	edge_scroll_delta,
-	find_drop_target,
-	move_clip_in_order,
+	find_card_target,
+	move_in_order,
 	past_threshold,
 	type DropTarget,
+	type EdgeBand,
 	type Point
-} from './drag';
+} from '$lib/clips/drag-geometry';
 
 const NO_DRAG = 'button, input, textarea, select, a, label, .card-actions, .quick-action, .more';
 
 type Lifter = ReturnType<typeof DragLifter>;
+
+/** The board scrolls within 50 px of its edges, faster the further out. */
+const EDGE_BAND: EdgeBand = { px: 50, capped: false };
 
 export function create_card_drag(board: Board, board_element: () => HTMLElement | undefined) {
 	let dragged = $state<number | null>(null);
@@ -51,7 +55,7 @@ export function create_card_drag(board: Board, board_element: () => HTMLElement 
 			id: Number(el.dataset.id),
 			rect: el.getBoundingClientRect()
 		}));
-		const next = find_drop_target(cards, pointer, dragged);
+		const next = find_card_target(cards, pointer, dragged);
 		if (next?.id !== target?.id || next?.after !== target?.after) target = next;
 	}
 
@@ -63,7 +67,7 @@ export function create_card_drag(board: Board, board_element: () => HTMLElement 
 		const root = board_element();
 		if (!root) return;
 		const box = root.getBoundingClientRect();
-		const delta = edge_scroll_delta(box.top, box.bottom, pointer.y);
+		const delta = edge_scroll_delta(EDGE_BAND, box.top, box.bottom, pointer.y);
 		if (delta === 0) return;
 		const before = root.scrollTop;
 		root.scrollTop += delta;
@@ -141,7 +145,7 @@ export function create_card_drag(board: Board, board_element: () => HTMLElement 
 		const drop = target;
 		if (drop && drop.id !== id) {
 			board.animate_drop(DROP_ANIMATE_MS);
-			const next = move_clip_in_order([...board.positions.keys()], id, drop.id, drop.after);
+			const next = move_in_order([...board.positions.keys()], id, drop.id, drop.after);
 			board.set_order(next ?? board.order);
 		}
 		landing = id;
