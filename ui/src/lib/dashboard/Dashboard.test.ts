@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { tick } from 'svelte';
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import { create_theme } from '$lib/state';
@@ -103,6 +104,24 @@ describe('the dashboard', () => {
 		expect(screen.getByPlaceholderText('Search clips').getAttribute('dir')).toBe('auto');
 		await fireEvent.click(screen.getByRole('button', { name: 'Rename clipboard' }));
 		expect(screen.getByRole('textbox', { name: 'Clip title' }).getAttribute('dir')).toBe('auto');
+	});
+
+	it('opens the rename field with the whole title selected; Enter saves it, Escape keeps it', async () => {
+		localStorage.setItem('corvane.customClipTitles', JSON.stringify({ '1': 'Shopping list' }));
+		await show([row(1, 'eggs')]);
+		await fireEvent.click(screen.getByRole('button', { name: 'Rename clipboard' }));
+		const field = screen.getByRole('textbox', { name: 'Clip title' }) as HTMLInputElement;
+		await tick();
+		expect([field.value, field.selectionStart, field.selectionEnd]).toEqual(['Shopping list', 0, 13]);
+		field.value = 'Groceries';
+		await fireEvent.keyDown(field, { key: 'Enter' });
+		expect(screen.getByRole('button', { name: 'Groceries' })).toBeTruthy();
+		await fireEvent.click(screen.getByRole('button', { name: 'Rename clipboard' }));
+		const again = screen.getByRole('textbox', { name: 'Clip title' }) as HTMLInputElement;
+		again.value = 'Dropped';
+		await fireEvent.keyDown(again, { key: 'Escape' });
+		await fireEvent.blur(again);
+		expect(screen.getByRole('button', { name: 'Groceries' })).toBeTruthy();
 	});
 
 	it.each(['e-mail', 'E-MAIL', 'c++', '(a|b)', '[x]', '\\d', 'a.b*'])('marks a search for %j on the card', async (query) => {

@@ -15,7 +15,6 @@ import {
 	read_clip_titles,
 	read_paused_timers,
 	read_timer_sticker_backup,
-	remove_key,
 	set_clip_sticker as store_clip_sticker,
 	set_clip_title as store_clip_title,
 	pinned_first,

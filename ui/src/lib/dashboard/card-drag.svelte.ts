@@ -13,16 +13,20 @@ import {
 	SETTLE_GUARD_MS,
 	TARGET_SEARCH_MS,
 	edge_scroll_delta,
-	find_drop_target,
-	move_clip_in_order,
+	find_card_target,
+	move_in_order,
 	past_threshold,
 	type DropTarget,
+	type EdgeBand,
 	type Point
-} from './drag';
+} from '$lib/clips/drag-geometry';
 
 const NO_DRAG = 'button, input, textarea, select, a, label, .card-actions, .quick-action, .more';
 
 type Lifter = ReturnType<typeof DragLifter>;
+
+/** The board scrolls within 50 px of its edges, faster the further out. */
+const EDGE_BAND: EdgeBand = { px: 50, capped: false };
 
 interface Press {
 	id: number;
@@ -106,7 +110,7 @@ export class CardDrag {
 			id: Number(el.dataset.id),
 			rect: el.getBoundingClientRect()
 		}));
-		const next = find_drop_target(cards, this.#pointer, dragged);
+		const next = find_card_target(cards, this.#pointer, dragged);
 		if (next?.id !== this.target?.id || next?.after !== this.target?.after) this.target = next;
 	}
 
@@ -118,7 +122,7 @@ export class CardDrag {
 		const root = this.#board_element();
 		if (!root) return;
 		const box = root.getBoundingClientRect();
-		const delta = edge_scroll_delta(box.top, box.bottom, this.#pointer.y);
+		const delta = edge_scroll_delta(EDGE_BAND, box.top, box.bottom, this.#pointer.y);
 		if (delta === 0) return;
 		const before = root.scrollTop;
 		root.scrollTop += delta;
@@ -199,7 +203,7 @@ export class CardDrag {
 		const drop = this.target;
 		if (drop && drop.id !== id) {
 			board.animate_drop(DROP_ANIMATE_MS);
-			const next = move_clip_in_order([...board.positions.keys()], id, drop.id, drop.after);
+			const next = move_in_order([...board.positions.keys()], id, drop.id, drop.after);
 			board.set_order(next ?? board.order);
 		}
 		this.landing = id;

@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import type { BoardClip } from './board-clip';
 import {
 	move_space_chip,
 	new_custom_space,

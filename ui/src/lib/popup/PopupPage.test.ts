@@ -2,8 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import PopupPage from './PopupPage.svelte';
-import { pool_size } from './row_window';
-import { clip, type Tuple } from './test_fixture';
+import { pool_size } from './row-window';
+import { clip, type Tuple } from '$lib/testing/popup-fixture';
 
 let bridge: FakeBridge;
 let unmount: (() => void) | undefined;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { clip, mount_test_page, type TestPage, type Tuple } from './test_fixture';
+import { clip, mount_test_page, type TestPage, type Tuple } from '$lib/testing/popup-fixture';
 import {
 	delete_row,
 	download_row_image,
@@ -9,8 +9,8 @@ import {
 	start_rename,
 	toggle_row_pin,
 	toggle_row_save
-} from './row_actions';
-import { reorder_row } from './row_drag';
+} from './row-actions';
+import { reorder_row } from './row-drag';
 import { reload_blocked } from './guards';
 
 let t: TestPage;

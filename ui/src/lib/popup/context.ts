@@ -1,8 +1,8 @@
 // The popup page as its operations see it: its state, the derived list, the
 // shared helpers it builds on and the few elements it reaches into.
 
-import type { ListModel } from './list_model.svelte';
-import type { PopupState } from './page_state.svelte';
+import type { ListModel } from './list-model.svelte';
+import type { PopupState } from './page-state.svelte';
 import type { PopupStore } from './store';
 
 /** The shared clip and text helpers the popup uses. */

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { clip, mount_test_page, type TestPage } from './test_fixture';
+import { clip, mount_test_page, type TestPage } from '$lib/testing/popup-fixture';
 import { clear_popup_history, clear_popup_queue, toggle_filter, toggle_queue_mode } from './queue';
 
 let t: TestPage;

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FOCUS_EVENT } from '$lib/platform';
-import { clip, mount_test_page, type TestPage } from './test_fixture';
+import { clip, mount_test_page, type TestPage } from '$lib/testing/popup-fixture';
 
 let t: TestPage;
 beforeEach(() => {

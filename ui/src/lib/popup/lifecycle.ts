@@ -2,14 +2,14 @@
 // settings shortcut.
 
 import { tick } from 'svelte';
-import { emit, getCurrentWindow, getWindowByLabel, invoke } from '$lib/platform';
+import { EVENTS, emit, getCurrentWindow, getWindowByLabel, invoke } from '$lib/platform';
 import { next_frame, now, prefers_reduced_motion, sleep } from './clock';
 import { cancel_timer, restart_timer, type Popup } from './context';
 import {
 	HEADER_DRAG_END_GRACE_MS,
 	HEADER_DRAG_GRACE_MS,
 	blur_closes
-} from './focus_rule';
+} from './focus-rule';
 import {
 	reload_categories,
 	reload_paused,
@@ -18,7 +18,7 @@ import {
 	reload_stats,
 	sweep_while_shown
 } from './loading';
-import { accept_open } from './open_gate';
+import { accept_open } from './open-gate';
 import { PAGE_SIZE } from './paging';
 import { reload_queue } from './queue';
 import { scroll_list_to_top, select_first } from './selection';
@@ -176,7 +176,7 @@ export async function open_settings(p: Popup): Promise<void> {
 			if (!settings) return;
 			await settings.show();
 			await settings.setFocus();
-			await emit('settings-open', {});
+			await emit(EVENTS.settingsOpen, {});
 		} catch (fallbackError) {
 			console.error('Failed to open settings:', fallbackError);
 		}

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { clip, mount_test_page, type TestPage, type Tuple } from './test_fixture';
+import { clip, mount_test_page, type TestPage, type Tuple } from '$lib/testing/popup-fixture';
 import { pick_row } from './pick';
 import { fake_clip_store } from '$lib/testing';
-import { toggle_row_save } from './row_actions';
+import { toggle_row_save } from './row-actions';
 import { reload_rows } from './loading';
 import { close_popup_page } from './lifecycle';
 
@@ -122,7 +122,7 @@ describe('reloads', () => {
 
 	it('a delete guard keeps a clips-changed from bringing the row back, then reloads once', async () => {
 		await open([clip(2), clip(1)]);
-		const { delete_row } = await import('./row_actions');
+		const { delete_row } = await import('./row-actions');
 		await delete_row(t.p, 2);
 		const loads = clipLoads();
 		await t.wait(100);
@@ -251,7 +251,7 @@ describe('reloads against the store revision', () => {
 		const store = store_of([clip(2), clip(1)]);
 		await open([], { get_clips: store.answer });
 		t.bridge.reject('delete_clip', 'database is locked');
-		const { delete_row } = await import('./row_actions');
+		const { delete_row } = await import('./row-actions');
 		await delete_row(t.p, 2);
 		await t.wait();
 		expect(sinceAsked().at(-1)).toBe('');

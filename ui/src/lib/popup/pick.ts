@@ -5,7 +5,7 @@ import { next_frame, sleep } from './clock';
 import type { Popup } from './context';
 import { close_popup_page, open_settings } from './lifecycle';
 import { arrow_down, arrow_up } from './paging';
-import { offset_to_show } from './row_window';
+import { offset_to_show } from './row-window';
 import { choose_row } from './selection';
 
 const PICK_HOLD_MS = 280;

@@ -6,7 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, within } from '@testing-library/svelte';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
 import PopupPage from './PopupPage.svelte';
-import { clip, popup_answers, type Tuple } from './test_fixture';
+import { clip, popup_answers, type Tuple } from '$lib/testing/popup-fixture';
 
 const NOW_S = Date.parse('2026-12-16T10:00:00Z') / 1000;
 let bridge: FakeBridge;

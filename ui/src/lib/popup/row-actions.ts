@@ -6,7 +6,7 @@ import { now } from './clock';
 import { cancel_timer, restart_timer, type Popup } from './context';
 import { guard_for } from './guards';
 import { reload_rows } from './loading';
-import { TITLE_MAX_LENGTH, action_runs, download_filename } from './row_action_rules';
+import { TITLE_MAX_LENGTH, action_runs, download_filename } from './row-action-rules';
 import { changed_row, type PopupRow } from './rows';
 import { follow_selection } from './visible';
 

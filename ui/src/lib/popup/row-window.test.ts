@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { OVERSCAN, built_range, built_rows, offset_to_show, pool_size } from './row_window';
+import { OVERSCAN, built_range, built_rows, offset_to_show, pool_size } from './row-window';
 
 const list = (n: number) => Array.from({ length: n }, (_, i) => ({ id: 1000 + i }));
 const keys = (rows: { key: string }[]) => rows.map((r) => r.key);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { accept_open, new_open_gate, open_number } from './open_gate';
+import { accept_open, new_open_gate, open_number } from './open-gate';
 
 describe('accept_open', () => {
 	// Each case: deliveries as [seq or undefined, time ms] and which of them run.

@@ -3,11 +3,11 @@
 
 import { vi } from 'vitest';
 import { installFakeBridge, settle, type FakeBridge } from '$lib/testing';
-import type { Popup } from './context';
-import { create_popup, listen_focus, mount_popup } from './popup_page';
+import type { Popup } from '$lib/popup/context';
+import { create_popup, listen_focus, mount_popup } from '$lib/popup/popup-page';
 import { forget_all_clip_contents } from '$lib/clips';
-import { shared_helpers } from './shared_helpers';
-import { storage_store } from './storage_store';
+import { shared_helpers } from '$lib/popup/shared-helpers';
+import { storage_store } from '$lib/popup/storage-store';
 
 export type Tuple = [string, string, string, number, number, number, number | null];
 

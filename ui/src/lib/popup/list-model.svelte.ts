@@ -2,7 +2,7 @@
 
 import { display_title } from './categories';
 import type { SharedHelpers } from './context';
-import type { PopupState } from './page_state.svelte';
+import type { PopupState } from './page-state.svelte';
 import type { PopupRow } from './rows';
 import { visible_rows } from './visible';
 

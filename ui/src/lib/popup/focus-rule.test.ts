@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { blur_closes, type FocusState } from './focus_rule';
+import { blur_closes, type FocusState } from './focus-rule';
 
 const base: FocusState = {
 	windowDragging: false,

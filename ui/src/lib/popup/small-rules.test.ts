@@ -1,8 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { countdown_text, remaining_seconds } from './countdown';
-import { pill_text } from './queue_view';
-import { action_runs, download_filename } from './row_action_rules';
-import { auto_scroll_step, drop_target, past_threshold, reorder } from './drag_math';
+import { pill_text } from './queue-view';
+import { action_runs, download_filename } from './row-action-rules';
 
 describe('queue pills', () => {
 	it.each([
@@ -54,43 +53,4 @@ describe('row action rules', () => {
 		['<b>é</b>', 4, 'corvane__b____b__4.png'],
 		['', 5, 'corvane_image_5.png']
 	])('file name of %j (%i)', (title, id, name) => expect(download_filename(title, id)).toBe(name));
-});
-
-describe('drag geometry', () => {
-	it('starts only past 6 px', () => {
-		expect(past_threshold(6, 0)).toBe(false);
-		expect(past_threshold(4, 4.5)).toBe(true);
-	});
-
-	const boxes = [
-		{ id: 1, top: 0, bottom: 64 },
-		{ id: 2, top: 72, bottom: 136 },
-		{ id: 3, top: 144, bottom: 208 }
-	];
-	it.each([
-		[10, 2, { id: 1, after: false }],
-		[120, 1, { id: 2, after: true }],
-		[100, 2, null], // over the dragged row itself
-		[140, 1, null], // in the gap
-		[500, 1, null]
-	])('y %i while dragging %i targets %j', (y, dragged, target) => {
-		expect(drop_target(boxes, y, dragged)).toEqual(target);
-	});
-
-	it.each([
-		[100, 0], // middle of a 0..400 list
-		[0, -12], // at the top edge
-		[30, -3], // 10 px inside the top band
-		[39, -2], // 1 px inside: at least 12 x 0.1
-		[399, 12],
-		[370, 3]
-	])('pointer at %i scrolls %i', (y, px) => expect(auto_scroll_step(y, 0, 400)).toBe(px));
-
-	it('reorder moves the dragged id next to the target, or changes nothing', () => {
-		expect(reorder([1, 2, 3, 4], 4, 2, false)).toEqual([1, 4, 2, 3]);
-		expect(reorder([1, 2, 3, 4], 1, 3, true)).toEqual([2, 3, 1, 4]);
-		expect(reorder([1, 2, 3], 1, 2, false)).toBeUndefined(); // already there
-		expect(reorder([1, 2, 3], 2, 2, true)).toBeUndefined();
-		expect(reorder([1, 2, 3], 9, 2, true)).toBeUndefined();
-	});
 });

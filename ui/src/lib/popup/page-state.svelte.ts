@@ -3,9 +3,9 @@
 
 import type { DownloadRecord } from '$lib/clips';
 import { empty_category_data, type CategoryData } from './categories';
-import { new_open_gate } from './open_gate';
+import { new_open_gate } from './open-gate';
 import { PAGE_SIZE } from './paging';
-import type { ActionMemory } from './row_action_rules';
+import type { ActionMemory } from './row-action-rules';
 import type { ListedRows, PopupRow } from './rows';
 import type { IdMap } from './store';
 

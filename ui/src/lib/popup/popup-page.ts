@@ -1,10 +1,10 @@
 // Creating the popup page and mounting it: listeners, the page hook of the
 // native open protocol; the answered function tears it down.
 
-import { getCurrentWindow, listen, type UnlistenFn } from '$lib/platform';
+import { EVENTS, getCurrentWindow, listen, type UnlistenFn } from '$lib/platform';
 import type { Popup, SharedHelpers } from './context';
 import { close_popup_page, on_focus_changed, open_popup_page } from './lifecycle';
-import { ListModel } from './list_model.svelte';
+import { ListModel } from './list-model.svelte';
 import {
 	on_clips_changed,
 	on_storage_change,
@@ -15,12 +15,12 @@ import {
 	reload_stats,
 	stop_reloads
 } from './loading';
-import { open_number } from './open_gate';
-import { PopupState } from './page_state.svelte';
+import { open_number } from './open-gate';
+import { PopupState } from './page-state.svelte';
 import { on_key_down } from './pick';
 import { on_paste_shortcut_changed, on_universal_paste, reload_queue } from './queue';
 import { note_pointer_move } from './selection';
-import { end_row_drag, stop_drag_timers } from './row_drag';
+import { end_row_drag, stop_drag_timers } from './row-drag';
 import type { PopupStore } from './store';
 
 declare global {
@@ -66,8 +66,8 @@ export function mount_popup(p: Popup): () => void {
 	s.theme = p.store.theme();
 
 	void reload_queue(p);
-	keep(listen('queue-updated', () => void reload_queue(p)));
-	keep(listen('paste-queue-shortcut-changed', ({ payload }) => on_paste_shortcut_changed(p, payload)));
+	keep(listen(EVENTS.queueUpdated, () => void reload_queue(p)));
+	keep(listen(EVENTS.pasteQueueShortcutChanged, ({ payload }) => on_paste_shortcut_changed(p, payload)));
 
 	read_stored(p);
 
@@ -87,17 +87,17 @@ export function mount_popup(p: Popup): () => void {
 	offs.push(
 		p.store.on_change((key) => on_storage_change(p, key))
 	);
-	keep(listen('popup-open', ({ payload }) => void open_popup_page(p, open_number(payload_of(payload).seq))));
-	keep(listen('popup-close', () => void close_popup_page(p)));
+	keep(listen(EVENTS.popupOpen, ({ payload }) => void open_popup_page(p, open_number(payload_of(payload).seq))));
+	keep(listen(EVENTS.popupClose, () => void close_popup_page(p)));
 
 	reload_paused(p);
 	void reload_rows(p);
 	void reload_stats(p);
 
-	keep(listen('clips-changed', () => on_clips_changed(p)));
-	keep(listen('universal-paste-changed', ({ payload }) => on_universal_paste(p, payload_of(payload).enabled)));
+	keep(listen(EVENTS.clipsChanged, () => on_clips_changed(p)));
+	keep(listen(EVENTS.universalPasteChanged, ({ payload }) => on_universal_paste(p, payload_of(payload).enabled)));
 	keep(
-		listen('settings-changed', ({ payload }) => {
+		listen(EVENTS.settingsChanged, ({ payload }) => {
 			const m = payload_of(payload);
 			if (m.kind === 'categories') reload_categories(p);
 			else if (m.kind === 'universal-paste') on_universal_paste(p, m.enabled);

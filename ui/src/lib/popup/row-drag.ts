@@ -6,16 +6,19 @@ import { tick } from 'svelte';
 import { next_frame, now } from './clock';
 import { cancel_timer, restart_timer, type Lifter, type Popup } from './context';
 import {
-	AUTO_SCROLL_INTERVAL_MS,
-	CLICK_SUPPRESS_AFTER_DROP_MS,
-	DROP_SETTLE_MS,
-	DROP_TARGET_INTERVAL_MS,
-	auto_scroll_step,
-	drop_target,
+	CLICK_BLOCK_MS,
+	EDGE_SCROLL_MS,
+	SETTLE_GUARD_MS,
+	TARGET_SEARCH_MS,
+	edge_scroll_delta,
+	find_row_target,
+	move_in_order,
 	past_threshold,
-	reorder
-} from './drag_math';
+	type EdgeBand
+} from '$lib/clips/drag-geometry';
 
+/** The list scrolls within 40 px of its edges, no faster beyond them. */
+const EDGE_BAND: EdgeBand = { px: 40, capped: true };
 const FAST_MOVE_MS = 450;
 const JUST_DROPPED_MS = 420;
 const NO_DRAG =
@@ -23,7 +26,7 @@ const NO_DRAG =
 
 /** Moves `dragged` next to `target` in the effective order and stores the whole order. */
 export function reorder_row(p: Popup, dragged: number, target: number, after: boolean): void {
-	const next = reorder(p.list.effectiveOrder, dragged, target, after);
+	const next = move_in_order(p.list.effectiveOrder, dragged, target, after);
 	if (!next) return;
 	p.s.priority = next;
 	p.store.write_priority(next);
@@ -58,7 +61,7 @@ function evaluate_target(p: Popup, d: Drag): void {
 		const r = w.getBoundingClientRect();
 		return { id: Number(w.dataset.id), top: r.top, bottom: r.bottom };
 	});
-	const t = drop_target(boxes, d.y, d.id);
+	const t = find_row_target(boxes, d.y, d.id);
 	p.s.dropTargetId = t?.id ?? null;
 	p.s.dropAfter = t?.after ?? false;
 }
@@ -103,11 +106,11 @@ function begin(p: Popup, d: Drag): void {
 		const list = p.el.list;
 		if (!list) return;
 		const box = list.getBoundingClientRect();
-		const step = auto_scroll_step(d.y, box.top, box.bottom);
+		const step = edge_scroll_delta(EDGE_BAND, box.top, box.bottom, d.y);
 		if (step === 0) return;
 		list.scrollTop += step;
 		evaluate_target(p, d);
-	}, AUTO_SCROLL_INTERVAL_MS);
+	}, EDGE_SCROLL_MS);
 }
 
 async function drop(p: Popup, d: Drag, onTarget: boolean): Promise<void> {
@@ -122,8 +125,8 @@ async function drop(p: Popup, d: Drag, onTarget: boolean): Promise<void> {
 	s.dropTargetId = null;
 	s.dropAfter = false;
 	s.dropSettling = true;
-	restart_timer(p, 'dropSettle', DROP_SETTLE_MS, () => (s.dropSettling = false));
-	restart_timer(p, 'suppressClick', CLICK_SUPPRESS_AFTER_DROP_MS, () => (s.suppressClick = false));
+	restart_timer(p, 'dropSettle', SETTLE_GUARD_MS, () => (s.dropSettling = false));
+	restart_timer(p, 'suppressClick', CLICK_BLOCK_MS, () => (s.suppressClick = false));
 	await tick();
 	const rowEl = p.el.list?.querySelector(`.clip-row[data-id="${d.id}"]`) ?? null;
 	await d.lifter?.land(rowEl);
@@ -162,11 +165,11 @@ export function row_pointer_down(p: Popup, e: PointerEvent, id: number, row: HTM
 		d.x = ev.clientX;
 		d.y = ev.clientY;
 		if (!d.started) {
-			if (!past_threshold(d.x - d.startX, d.y - d.startY)) return;
+			if (!past_threshold({ x: d.startX, y: d.startY }, d)) return;
 			begin(p, d);
 		}
 		d.lifter?.moveTo(d.x - d.offsetX, d.y - d.offsetY);
-		if (now() - d.lastTargetAt >= DROP_TARGET_INTERVAL_MS) evaluate_target(p, d);
+		if (now() - d.lastTargetAt >= TARGET_SEARCH_MS) evaluate_target(p, d);
 	};
 	const finish = (onTarget: boolean) => {
 		window.removeEventListener('pointermove', move);
