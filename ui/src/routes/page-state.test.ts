@@ -11,7 +11,10 @@ beforeEach(() => {
 	bridge = installFakeBridge({ label: 'main' });
 	localStorage.setItem(K.migratedDefaultsV2, 'true');
 	// The dashboard reads the update manifest at start: answer it offline.
-	vi.stubGlobal('fetch', vi.fn(async () => new Response('', { status: 404 })));
+	vi.stubGlobal(
+		'fetch',
+		vi.fn(async () => new Response('', { status: 404 }))
+	);
 });
 afterEach(() => {
 	bridge.uninstall();

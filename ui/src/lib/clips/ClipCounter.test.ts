@@ -4,7 +4,7 @@ import { setReducedMotion } from '$lib/testing';
 import ClipCounter from './ClipCounter.svelte';
 
 describe('ClipCounter', () => {
-	it('reads with the singular noun for one clip and names today\'s clips', () => {
+	it("reads with the singular noun for one clip and names today's clips", () => {
 		const view = render(ClipCounter, { total: 1 });
 		expect(view.getByRole('status', { name: '1 clip in your history' })).toBeTruthy();
 		view.rerender({ total: 1234567, today: 3 });

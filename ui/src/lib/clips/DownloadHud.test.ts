@@ -64,7 +64,10 @@ describe('DownloadHud', () => {
 			Object.defineProperty(a, 'finished', { value: new Promise(() => {}) });
 			return a;
 		});
-		const flights = () => animate.mock.contexts.map((el, i) => [el as Element, i] as const).filter(([el]) => el.classList.contains('dl-flyer'));
+		const flights = () =>
+			animate.mock.contexts
+				.map((el, i) => [el as Element, i] as const)
+				.filter(([el]) => el.classList.contains('dl-flyer'));
 		{
 			const ondismiss = vi.fn();
 			render(DownloadHud, {
@@ -83,7 +86,9 @@ describe('DownloadHud', () => {
 			await vi.advanceTimersByTimeAsync(10);
 			expect(title()).toBe('Saved to Downloads');
 			expect(document.querySelector('.dl-flyer')).toBeNull();
-			expect(screen.getByRole('status').querySelector('.well img')?.getAttribute('src')).toBe('data:image/png;base64,iVBOR');
+			expect(screen.getByRole('status').querySelector('.well img')?.getAttribute('src')).toBe(
+				'data:image/png;base64,iVBOR'
+			);
 		}
 	});
 

@@ -26,13 +26,17 @@ describe('LazyClipImage', () => {
 	});
 
 	it('shows a picture made for its box by id, once per size, and never loads the full image', async () => {
-		bridge.answer('get_clip_preview', ({ id, side }) => (Number(id) === 9 ? null : png(Number(id) * 1000 + Number(side))));
+		bridge.answer('get_clip_preview', ({ id, side }) =>
+			Number(id) === 9 ? null : png(Number(id) * 1000 + Number(side))
+		);
 		render(LazyClipImage, { clipId: 3, text: marker, previewSide: 240 });
 		render(LazyClipImage, { clipId: 3, text: png(3), previewSide: 240 });
 		render(LazyClipImage, { clipId: 3, text: marker, previewSide: 48 });
 		render(LazyClipImage, { clipId: 9, text: marker, previewSide: 48 });
 		await settle();
-		const sources = (screen.getAllByRole('img', { name: 'Clipboard image' }) as HTMLImageElement[]).map((i) => i.getAttribute('src'));
+		const sources = (screen.getAllByRole('img', { name: 'Clipboard image' }) as HTMLImageElement[]).map((i) =>
+			i.getAttribute('src')
+		);
 		expect(sources).toEqual([png(3256), png(3256), png(3064)]);
 		expect(screen.getByRole('img', { name: 'Clipboard image (unavailable)' })).toBeTruthy();
 		expect(bridge.callsOf('get_clip_preview')).toEqual([

@@ -22,7 +22,7 @@ describe('StickerView', () => {
 		expect(STICKER_IDS).toHaveLength(51);
 	});
 
-	it('gives an unknown variant its family\'s fallback colour', () => {
+	it("gives an unknown variant its family's fallback colour", () => {
 		expect(sticker_parts('classic-plaid')?.color).toBe('#333');
 		expect(sticker_parts('pin-orange')?.color).toBe('#ff3b30');
 		expect(sticker_parts('magnet-x')?.color).toBe('#007aff');

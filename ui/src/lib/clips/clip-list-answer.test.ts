@@ -23,7 +23,12 @@ describe('merge_changes', () => {
 	];
 	it.each(cases)('%s', (_, held, now) => {
 		const changed = now.filter((item) => !held.some((h) => h.id === item.id && h.v === item.v));
-		const merged = merge_changes(held, changed, now.map((item) => item.id), (item) => item.id);
+		const merged = merge_changes(
+			held,
+			changed,
+			now.map((item) => item.id),
+			(item) => item.id
+		);
 		expect(merged).toEqual(now);
 		// What did not change is the held object itself.
 		for (const item of merged!) {

@@ -4,9 +4,32 @@ import { Highlighted, highlight_pieces } from './index';
 
 describe('highlighter', () => {
 	it.each([
-		['Hello hello', 'hello', [['Hello', true], [' ', false], ['hello', true]]],
-		['a < b & lt', 'lt', [['a < b & ', false], ['lt', true]]],
-		['1+1=2 (yes)', '+1=2 (', [['1', false], ['+1=2 (', true], ['yes)', false]]],
+		[
+			'Hello hello',
+			'hello',
+			[
+				['Hello', true],
+				[' ', false],
+				['hello', true]
+			]
+		],
+		[
+			'a < b & lt',
+			'lt',
+			[
+				['a < b & ', false],
+				['lt', true]
+			]
+		],
+		[
+			'1+1=2 (yes)',
+			'+1=2 (',
+			[
+				['1', false],
+				['+1=2 (', true],
+				['yes)', false]
+			]
+		],
 		['text', '  ', [['text', false]]],
 		['text', 'zzz', [['text', false]]],
 		['', 'x', []]
@@ -19,7 +42,11 @@ describe('highlighter', () => {
 
 	it.each(punctuation)('finds %j as typed, alone and inside a word', (p) => {
 		const text = `a${p}b and A${p}B`;
-		expect(highlight_pieces(text, p).filter((x) => x.mark).map((x) => x.text)).toEqual([p, p]);
+		expect(
+			highlight_pieces(text, p)
+				.filter((x) => x.mark)
+				.map((x) => x.text)
+		).toEqual([p, p]);
 		expect(highlight_pieces(text, `a${p}b`).map((x) => [x.text, x.mark])).toEqual([
 			[`a${p}b`, true],
 			[' and ', false],

@@ -14,8 +14,7 @@ export const is_text_preview_marker = (text: string): boolean => text.startsWith
 export const is_clip_marker = (text: string): boolean => is_image_marker(text) || is_text_preview_marker(text);
 
 /** A full content: neither empty nor a marker. */
-export const is_full_content = (text: string | null | undefined): text is string =>
-	!!text && !is_clip_marker(text);
+export const is_full_content = (text: string | null | undefined): text is string => !!text && !is_clip_marker(text);
 
 const read_count = (digits: string): number => (/^\d+$/.test(digits) ? parseInt(digits, 10) : 0);
 

@@ -110,7 +110,9 @@ export const STICKER_FAMILIES: Record<StickerFamily, FamilyInfo> = {
 /** Every sticker id of the catalogue, "none" first. */
 export const STICKER_IDS: readonly string[] = [
 	'none',
-	...Object.entries(STICKER_FAMILIES).flatMap(([family, info]) => Object.keys(info.variants).map((v) => `${family}-${v}`))
+	...Object.entries(STICKER_FAMILIES).flatMap(([family, info]) =>
+		Object.keys(info.variants).map((v) => `${family}-${v}`)
+	)
 ];
 
 export interface StickerParts {

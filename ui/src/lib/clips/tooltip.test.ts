@@ -13,7 +13,8 @@ afterEach(() => {
 });
 
 const tip = () => document.querySelector<HTMLElement>('.modern-tooltip');
-const at = (top: number) => (el.getBoundingClientRect = () => ({ top, bottom: top + 20, left: 100, width: 40, height: 20 }) as DOMRect);
+const at = (top: number) =>
+	(el.getBoundingClientRect = () => ({ top, bottom: top + 20, left: 100, width: 40, height: 20 }) as DOMRect);
 
 describe('Tooltip', () => {
 	it('appears 250 ms after the pointer enters and hides over 120 ms', () => {

@@ -62,7 +62,8 @@ describe('control panel', () => {
 		await settle(200);
 		const queue = screen.getByRole('menuitemcheckbox', { name: 'Universal Paste Queue' });
 		const capture = () => item(/Corvane$/);
-		const described = (el: HTMLElement) => document.getElementById(el.getAttribute('aria-describedby') ?? '')?.textContent;
+		const described = (el: HTMLElement) =>
+			document.getElementById(el.getAttribute('aria-describedby') ?? '')?.textContent;
 		const states = () => [queue.getAttribute('aria-checked'), capture().textContent?.trim(), described(capture())];
 		expect(states()).toEqual(['false', 'Disable Corvane', 'Capture is on']);
 		await fireEvent.click(queue);

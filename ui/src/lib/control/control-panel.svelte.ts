@@ -2,16 +2,7 @@
 // icon. It reloads its state every time the native side shows it, tells the
 // native side its content height, and hides itself when it loses the focus.
 
-import {
-	emit,
-	EVENTS,
-	exit,
-	getCurrentWindow,
-	getWindowByLabel,
-	invoke,
-	listen,
-	type UnlistenFn
-} from '$lib/platform';
+import { emit, EVENTS, exit, getCurrentWindow, getWindowByLabel, invoke, listen, type UnlistenFn } from '$lib/platform';
 import { read_control_disabled, send_settings_changed, write_control_disabled } from '$lib/state';
 import { UpdateItem } from './update-item.svelte';
 
@@ -169,9 +160,10 @@ export class ControlPanel {
 
 	async toggle_capture(): Promise<void> {
 		try {
-			const paused = (await invoke<boolean>('set_clipboard_paused', {
-				paused: !this.capturePaused
-			})) === true;
+			const paused =
+				(await invoke<boolean>('set_clipboard_paused', {
+					paused: !this.capturePaused
+				})) === true;
 			this.capturePaused = paused;
 			write_control_disabled(paused);
 			void send_settings_changed({ kind: 'disabled', disabled: paused });
@@ -271,9 +263,7 @@ export class ControlPanel {
 		void this.reload_control_state();
 		window.addEventListener('keydown', this.#on_key_down, { capture: true });
 		const observer =
-			typeof ResizeObserver === 'function'
-				? new ResizeObserver(() => this.report_control_height())
-				: null;
+			typeof ResizeObserver === 'function' ? new ResizeObserver(() => this.report_control_height()) : null;
 		observer?.observe(element);
 		this.report_control_height();
 
@@ -281,16 +271,14 @@ export class ControlPanel {
 			listen(EVENTS.controlOpen, () => void this.#on_control_open()),
 			listen(EVENTS.universalPasteChanged, (e) => this.#take_universal_paste(e.payload)),
 			listen(EVENTS.settingsChanged, (e) => {
-				if ((e.payload as { kind?: unknown } | null)?.kind === 'universal-paste')
-					this.#take_universal_paste(e.payload);
+				if ((e.payload as { kind?: unknown } | null)?.kind === 'universal-paste') this.#take_universal_paste(e.payload);
 			}),
 			this.#win.onFocusChanged((e) => this.#on_focus_changed(e.payload === true)),
 			this.update.listen_events()
 		];
 		let stopped = false;
 		const offs: UnlistenFn[] = [];
-		for (const p of pending)
-			p.then((off) => (stopped ? off() : offs.push(off))).catch(() => {});
+		for (const p of pending) p.then((off) => (stopped ? off() : offs.push(off))).catch(() => {});
 
 		return () => {
 			stopped = true;

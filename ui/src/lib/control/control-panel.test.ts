@@ -206,7 +206,9 @@ describe('keys', () => {
 		bridge.clearCalls();
 		expect(press(init)).toBe(cmd !== null);
 		await settle(200);
-		const sent = bridge.calls.map((c) => c.cmd).filter((c) => c === 'show_settings_window' || c === 'plugin:process|exit');
+		const sent = bridge.calls
+			.map((c) => c.cmd)
+			.filter((c) => c === 'show_settings_window' || c === 'plugin:process|exit');
 		expect(sent).toEqual(cmd ? [cmd] : []);
 	});
 
@@ -268,9 +270,7 @@ describe('actions', () => {
 		await settle(200);
 		expect(panel.capturePaused).toBe(true);
 		expect(localStorage.getItem('corvane.controlDisabled')).toBe('true');
-		expect(bridge.emitted('settings-changed').map((e) => e.payload)).toEqual([
-			{ kind: 'disabled', disabled: true }
-		]);
+		expect(bridge.emitted('settings-changed').map((e) => e.payload)).toEqual([{ kind: 'disabled', disabled: true }]);
 	});
 
 	it('clears history and queue, showing no count until the next open', async () => {

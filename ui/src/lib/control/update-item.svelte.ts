@@ -75,11 +75,7 @@ export class UpdateItem {
 	);
 
 	tone = $derived<UpdateTone>(
-		this.state === 'current' || this.state === 'available'
-			? 'green'
-			: this.state === 'error'
-				? 'orange'
-				: 'blue'
+		this.state === 'current' || this.state === 'available' ? 'green' : this.state === 'error' ? 'orange' : 'blue'
 	);
 
 	busy = $derived(this.state === 'checking' || this.state === 'installing');

@@ -33,11 +33,29 @@ describe('update check', () => {
 		type Step = { answer: unknown; during: string; after: string; settlesAt: number; then: string };
 		const steps: Step[] = [
 			// nothing new: up to date for 3 s, then back to the check
-			{ answer: null, during: 'Checking for Updates…', after: 'Corvane is up to date', settlesAt: 3000, then: 'Check for Updates' },
+			{
+				answer: null,
+				during: 'Checking for Updates…',
+				after: 'Corvane is up to date',
+				settlesAt: 3000,
+				then: 'Check for Updates'
+			},
 			// offline: the check rejects, an error for 4 s
-			{ answer: 'reject', during: 'Checking for Updates…', after: "Couldn't check for updates", settlesAt: 4000, then: 'Check for Updates' },
+			{
+				answer: 'reject',
+				during: 'Checking for Updates…',
+				after: "Couldn't check for updates",
+				settlesAt: 4000,
+				then: 'Check for Updates'
+			},
 			// an update: offered until clicked
-			{ answer: OFFER, during: 'Checking for Updates…', after: 'Update to v2.3.0', settlesAt: 10000, then: 'Update to v2.3.0' }
+			{
+				answer: OFFER,
+				during: 'Checking for Updates…',
+				after: 'Update to v2.3.0',
+				settlesAt: 10000,
+				then: 'Update to v2.3.0'
+			}
 		];
 		for (const s of steps) {
 			let release!: () => void;
@@ -45,8 +63,7 @@ describe('update check', () => {
 				'check_app_update',
 				() =>
 					new Promise((resolve, reject) => {
-						release = () =>
-							s.answer === 'reject' ? reject('failed to resolve host') : resolve(s.answer);
+						release = () => (s.answer === 'reject' ? reject('failed to resolve host') : resolve(s.answer));
 					})
 			);
 			await click();
@@ -160,15 +177,21 @@ describe('update install', () => {
 	it('gives the item back when no restart follows the end of an install', async () => {
 		const ends: [string, () => Promise<void>][] = [
 			// a download followed here, then the service's notice of the install
-			['installed', async () => {
-				bridge.dispatch('app-update-progress', { downloaded: 4, total: 4 });
-				bridge.dispatch('app-update-installed');
-			}],
+			[
+				'installed',
+				async () => {
+					bridge.dispatch('app-update-progress', { downloaded: 4, total: 4 });
+					bridge.dispatch('app-update-installed');
+				}
+			],
 			// this item's own install, answered without the restart
-			['answered', async () => {
-				bridge.answer('install_app_update', null);
-				await click();
-			}]
+			[
+				'answered',
+				async () => {
+					bridge.answer('install_app_update', null);
+					await click();
+				}
+			]
 		];
 		for (const [what, end] of ends) {
 			await end();

@@ -6,15 +6,11 @@ import { create_theme } from '$lib/state';
 import type { ClipRow } from './board-clip';
 import Dashboard from './Dashboard.svelte';
 
-const row = (id: number, text: string, extra: Partial<{ category: string; pinned: number; saved: number }> = {}): ClipRow => [
-	text,
-	extra.category ?? 'text',
-	'2026-01-01 00:00:00',
-	id,
-	extra.pinned ?? 0,
-	extra.saved ?? 0,
-	null
-];
+const row = (
+	id: number,
+	text: string,
+	extra: Partial<{ category: string; pinned: number; saved: number }> = {}
+): ClipRow => [text, extra.category ?? 'text', '2026-01-01 00:00:00', id, extra.pinned ?? 0, extra.saved ?? 0, null];
 
 let bridge: FakeBridge;
 let rows: ClipRow[];
@@ -26,7 +22,10 @@ beforeEach(() => {
 	localStorage.setItem('corvane.v2_dashboard_tour_completed', 'true');
 	rows = [];
 	fetch_answer = () => Promise.reject(new TypeError('Load failed'));
-	vi.stubGlobal('fetch', vi.fn(() => fetch_answer()));
+	vi.stubGlobal(
+		'fetch',
+		vi.fn(() => fetch_answer())
+	);
 	bridge = installFakeBridge({
 		answers: { get_clips: () => rows, get_clip_stats: () => [rows.length, 0], 'plugin:window|is_maximized': false }
 	});
@@ -82,10 +81,22 @@ describe('the dashboard', () => {
 	it('tilts a hovered card and moves its glow with the pointer through the two alone, and leaves no style behind', async () => {
 		await show([row(2, 'two'), row(1, 'one')]);
 		const card = cards()[0];
-		card.getBoundingClientRect = () => ({ left: 0, top: 0, width: 200, height: 100, right: 200, bottom: 100, x: 0, y: 0, toJSON: () => ({}) });
+		card.getBoundingClientRect = () => ({
+			left: 0,
+			top: 0,
+			width: 200,
+			height: 100,
+			right: 200,
+			bottom: 100,
+			x: 0,
+			y: 0,
+			toJSON: () => ({})
+		});
 		const glow = card.querySelector<HTMLElement>('.card-glow')!;
 		await fireEvent(card, new MouseEvent('pointermove', { bubbles: true, clientX: 150, clientY: 25 }));
-		await vi.waitFor(() => expect(card.style.transform, card.style.transform).toMatch(/rotateX\(2\.50?deg\) rotateY\(2\.50?deg\)/));
+		await vi.waitFor(() =>
+			expect(card.style.transform, card.style.transform).toMatch(/rotateX\(2\.50?deg\) rotateY\(2\.50?deg\)/)
+		);
 		// Only the card's own transform: an inherited variable would restyle all the card holds.
 		expect(Array.from({ length: card.style.length }, (_, i) => card.style.item(i))).toEqual(['transform']);
 		expect(glow.style.backgroundPosition).toBe('50px -75px');
@@ -124,12 +135,15 @@ describe('the dashboard', () => {
 		expect(screen.getByRole('button', { name: 'Groceries' })).toBeTruthy();
 	});
 
-	it.each(['e-mail', 'E-MAIL', 'c++', '(a|b)', '[x]', '\\d', 'a.b*'])('marks a search for %j on the card', async (query) => {
-		await show([row(2, 'Send the e-mail to c++ (a|b) [x] \\d a.b*'), row(1, 'nothing here')]);
-		await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: query } });
-		expect(cards()).toHaveLength(1);
-		expect(cards()[0].querySelector('mark.search-highlight')?.textContent?.toLowerCase()).toBe(query.toLowerCase());
-	});
+	it.each(['e-mail', 'E-MAIL', 'c++', '(a|b)', '[x]', '\\d', 'a.b*'])(
+		'marks a search for %j on the card',
+		async (query) => {
+			await show([row(2, 'Send the e-mail to c++ (a|b) [x] \\d a.b*'), row(1, 'nothing here')]);
+			await fireEvent.input(screen.getByPlaceholderText('Search clips'), { target: { value: query } });
+			expect(cards()).toHaveLength(1);
+			expect(cards()[0].querySelector('mark.search-highlight')?.textContent?.toLowerCase()).toBe(query.toLowerCase());
+		}
+	);
 
 	it('filters by search and by space chip, and shows the empty state', async () => {
 		await show([row(3, 'https://example.com', { category: 'link' }), row(2, 'hello world'), row(1, 'goodbye')]);
@@ -179,7 +193,10 @@ describe('the dashboard', () => {
 
 	it('keeps each card leaning as it did while new clips push it along', async () => {
 		await show([row(3, 'three'), row(2, 'two'), row(1, 'one')]);
-		const leans = () => Object.fromEntries(cards().map((card) => [card.dataset.id, [...card.classList].find((c) => c.startsWith('card-lean-'))]));
+		const leans = () =>
+			Object.fromEntries(
+				cards().map((card) => [card.dataset.id, [...card.classList].find((c) => c.startsWith('card-lean-'))])
+			);
 		const before = leans();
 		expect(new Set(Object.values(before)).size).toBe(3);
 		rows = [row(5, 'five'), row(4, 'four'), ...rows];
@@ -251,12 +268,17 @@ describe('the dashboard', () => {
 		const custom = JSON.parse(localStorage.getItem('corvane.customCategories')!);
 		expect(custom.at(-1).label).toBe('Space 5');
 		expect(bridge.callsOf('show_settings_window')).toHaveLength(1);
-		expect(bridge.emitted('settings-changed')).toEqual([{ event: 'settings-changed', payload: { kind: 'categories' } }]);
+		expect(bridge.emitted('settings-changed')).toEqual([
+			{ event: 'settings-changed', payload: { kind: 'categories' } }
+		]);
 		expect(screen.getByRole('button', { name: /Space 5/, pressed: true })).toBeTruthy();
 	});
 
 	it('falls back to "all" when the selected space is deleted elsewhere', async () => {
-		localStorage.setItem('corvane.customCategories', JSON.stringify([{ id: 'custom-1', label: 'Work', dot: '#2f96e8' }]));
+		localStorage.setItem(
+			'corvane.customCategories',
+			JSON.stringify([{ id: 'custom-1', label: 'Work', dot: '#2f96e8' }])
+		);
 		await show([row(1, 'x', { category: 'custom-1' }), row(2, 'y')]);
 		const strip = screen.getByRole('navigation', { name: 'Filter clips' });
 		await fireEvent.click(within(strip).getByRole('button', { name: /Work/ }));
@@ -509,11 +531,13 @@ describe('the update dialog', () => {
 		await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
 	});
 
-	it('says which version runs, then the reassurance, and keeps the notes\' line breaks', async () => {
+	it("says which version runs, then the reassurance, and keeps the notes' line breaks", async () => {
 		fetch_answer = manifest({ version: '2.3.0', notes: 'Faster board\nFewer crashes' });
 		await show([]);
 		const dialog = await vi.waitFor(() => screen.getByRole('dialog', { name: 'Corvane 2.3.0 is ready' }));
-		await vi.waitFor(() => expect(dialog.querySelector('.upd-sub')!.textContent).toMatch(/^You have 2\.2\.1\. Your clips/));
+		await vi.waitFor(() =>
+			expect(dialog.querySelector('.upd-sub')!.textContent).toMatch(/^You have 2\.2\.1\. Your clips/)
+		);
 		const lead = dialog.querySelector('.upd-list .lead')!;
 		expect(lead.textContent).toBe('Faster boardFewer crashes');
 		expect(lead.querySelectorAll('br')).toHaveLength(1);

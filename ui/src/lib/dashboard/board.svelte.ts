@@ -100,7 +100,12 @@ export class Board {
 	readonly #memo = create_search_memo({ title: (clip) => this.title_of(clip), lower: this.#lower.get });
 
 	/** Every clip's place in the user's order (all clips, not only the shown ones). */
-	positions = $derived(order_positions(this.clips.map((clip) => clip.id), this.order));
+	positions = $derived(
+		order_positions(
+			this.clips.map((clip) => clip.id),
+			this.order
+		)
+	);
 	// Every clip in board order: a search only picks from it, it sorts nothing.
 	// Without an order set by hand a list pinned first is already in board
 	// order: most boards sort nothing.
@@ -118,9 +123,7 @@ export class Board {
 	// The chips count with the trimmed query; most often the same answer as the board's.
 	#trimmed_matches = $derived(this.#matching(this.#search.trim()));
 	// Whether some clip counts down (a paused one does not).
-	counting_down = $derived(
-		this.clips.some((clip) => clip.expiresAt !== null && !(String(clip.id) in this.paused))
-	);
+	counting_down = $derived(this.clips.some((clip) => clip.expiresAt !== null && !(String(clip.id) in this.paused)));
 
 	get selected(): string {
 		return this.#selected;
@@ -385,8 +388,7 @@ export class Board {
 			const base = this.#held_rows;
 			let answer = read_clips_answer(await invoke('get_clips', { since: asked }));
 			mark_once('clips-answered');
-			if (answer.tuples === null && answer.changes === null && asked !== '' && answer.revision === asked)
-				return null;
+			if (answer.tuples === null && answer.changes === null && asked !== '' && answer.revision === asked) return null;
 			let rows: ClipRow[] | null = null;
 			if (answer.changes && asked !== '')
 				rows = merge_changes(base, answer.changes.changed as ClipRow[], answer.changes.order, row_id);

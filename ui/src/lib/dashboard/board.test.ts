@@ -146,7 +146,11 @@ describe('the board list', () => {
 		);
 		store.change([row(4), row(1, { pinned: 1 }), row(3)]);
 		await board.load_clips();
-		expect(whole_loads().slice(-2).map((args) => args.since)).toEqual([held, '']);
+		expect(
+			whole_loads()
+				.slice(-2)
+				.map((args) => args.since)
+		).toEqual([held, '']);
 		expect(ids()).toEqual([1, 4, 3]);
 	});
 
@@ -198,7 +202,8 @@ describe('the board list', () => {
 });
 
 describe('the first load', () => {
-	const many = (n: number, pinned = 0) => Array.from({ length: n }, (_, i) => row(n - i, { pinned: i < pinned ? 1 : 0 }));
+	const many = (n: number, pinned = 0) =>
+		Array.from({ length: n }, (_, i) => row(n - i, { pinned: i < pinned ? 1 : 0 }));
 
 	it('shows the first rows at once, with counts and more pages once the whole list is in', async () => {
 		let deliver: (list: ClipRow[]) => void = () => {};
@@ -229,7 +234,18 @@ describe('the first load', () => {
 	const waits: [string, () => void][] = [
 		['a space is chosen', () => (board.selected = 'pinned')],
 		['a search is typed', () => (board.search = 'clip')],
-		['the user ordered clips that the page would show', () => localStorage.setItem('corvane.clipPriorityOrder', JSON.stringify(many(150).slice(0, 140).map((r) => r[3])))]
+		[
+			'the user ordered clips that the page would show',
+			() =>
+				localStorage.setItem(
+					'corvane.clipPriorityOrder',
+					JSON.stringify(
+						many(150)
+							.slice(0, 140)
+							.map((r) => r[3])
+					)
+				)
+		]
 	];
 	it.each(waits)('shows nothing before the whole list when %s', async (_, before) => {
 		let deliver: (list: ClipRow[]) => void = () => {};

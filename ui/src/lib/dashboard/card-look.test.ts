@@ -74,8 +74,21 @@ describe('colours', () => {
 });
 
 describe('footer_meta', () => {
-	const base: BoardClip = { id: 1, text: '', category: 'text', relativeTime: '', createdAt: '', pinned: false, saved: false, expiresAt: null };
-	const inputs = (alpha: number | null, length = 7) => ({ image_size: () => '2 KB', color_alpha: () => alpha, length: () => length });
+	const base: BoardClip = {
+		id: 1,
+		text: '',
+		category: 'text',
+		relativeTime: '',
+		createdAt: '',
+		pinned: false,
+		saved: false,
+		expiresAt: null
+	};
+	const inputs = (alpha: number | null, length = 7) => ({
+		image_size: () => '2 KB',
+		color_alpha: () => alpha,
+		length: () => length
+	});
 	it.each([
 		[{ category: 'image' }, inputs(null), 'Image · 2 KB'],
 		[{ category: 'color' }, inputs(1), 'Solid colour'],
@@ -102,8 +115,19 @@ describe('download_file_name', () => {
 describe('card text contrast on the painted card', () => {
 	// Every built-in space and the palette new spaces take their colours from.
 	const spaces = [
-		'#9aa2ae', '#f59e0b', '#badd3c', '#e84393', '#ff6b7c', '#a452c5', '#2f96e8', '#49bd73', '#73bde8', '#ff5b63',
-		'#ef476f', '#8a8f98', '#6e8466'
+		'#9aa2ae',
+		'#f59e0b',
+		'#badd3c',
+		'#e84393',
+		'#ff6b7c',
+		'#a452c5',
+		'#2f96e8',
+		'#49bd73',
+		'#73bde8',
+		'#ff5b63',
+		'#ef476f',
+		'#8a8f98',
+		'#6e8466'
 	];
 	const cases = spaces.flatMap((color) => [
 		[color, 'light'],
@@ -121,7 +145,9 @@ describe('card text contrast on the painted card', () => {
 			header: lowest_contrast(colors.headerText, head),
 			headerMuted: lowest_contrast(colors.headerMuted, head)
 		};
-		const low = Object.entries(measured).filter(([key, ratio]) => ratio < (key === 'text' || key === 'header' ? 4.5 : 3));
+		const low = Object.entries(measured).filter(
+			([key, ratio]) => ratio < (key === 'text' || key === 'header' ? 4.5 : 3)
+		);
 		expect(low.map(([key, ratio]) => `${key} ${ratio.toFixed(2)}`)).toEqual([]);
 	});
 });

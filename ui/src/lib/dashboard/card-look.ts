@@ -82,7 +82,13 @@ export function mix_hex_colors(a: string, b: string, weight: number): string {
 	const w = Math.min(1, Math.max(0, weight));
 	return (
 		'#' +
-		x.map((channel, i) => Math.round(channel * w + y[i] * (1 - w)).toString(16).padStart(2, '0')).join('')
+		x
+			.map((channel, i) =>
+				Math.round(channel * w + y[i] * (1 - w))
+					.toString(16)
+					.padStart(2, '0')
+			)
+			.join('')
 	);
 }
 
@@ -155,7 +161,10 @@ export function read_rgba(color: string): { rgb: [number, number, number]; alpha
 	if (hex) return { rgb: hex, alpha: 1 };
 	const found = /^rgba?\(\s*([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?\s*\)$/.exec(color.trim());
 	if (!found) return null;
-	return { rgb: [Number(found[1]), Number(found[2]), Number(found[3])], alpha: found[4] === undefined ? 1 : Number(found[4]) };
+	return {
+		rgb: [Number(found[1]), Number(found[2]), Number(found[3])],
+		alpha: found[4] === undefined ? 1 : Number(found[4])
+	};
 }
 
 /** The lowest contrast of `color` (alpha included) over each of `backgrounds`. */

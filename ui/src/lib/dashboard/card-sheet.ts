@@ -62,7 +62,9 @@ export function lean_class(id: number): string {
 
 /** The class that paints a card with `colors` and its space dot with `dot`; its rule is made once. */
 export function paint_class(colors: CardColors, dot: string): string {
-	const values = PAINT_PROPERTIES.map(([name, field]) => [name, field === 'dot' ? dot : String(colors[field])] as [string, string]);
+	const values = PAINT_PROPERTIES.map(
+		([name, field]) => [name, field === 'dot' ? dot : String(colors[field])] as [string, string]
+	);
 	const key = values.map(([, value]) => value).join('|');
 	let name = paints.get(key);
 	if (!name) {

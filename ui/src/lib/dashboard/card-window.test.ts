@@ -29,10 +29,46 @@ describe('where the slots stand', () => {
 	const S: CardSize = 'card-small';
 	const T: CardSize = 'card-tall';
 	it.each<[string, CardSize[], number, [number, number][]]>([
-		['one row while the slots fit', [M, M, M], 578, [[16, 176], [16, 176], [16, 176]]],
-		['the next row when one more would not fit', [M, M, M], 577, [[16, 176], [16, 176], [192, 352]]],
-		['rows as tall as their tallest slot', [M, T, S, M], 492, [[16, 340], [16, 340], [356, 560], [356, 560]]],
-		['a slot wider than the board on a row of its own', [T, M], 100, [[16, 340], [356, 516]]],
+		[
+			'one row while the slots fit',
+			[M, M, M],
+			578,
+			[
+				[16, 176],
+				[16, 176],
+				[16, 176]
+			]
+		],
+		[
+			'the next row when one more would not fit',
+			[M, M, M],
+			577,
+			[
+				[16, 176],
+				[16, 176],
+				[192, 352]
+			]
+		],
+		[
+			'rows as tall as their tallest slot',
+			[M, T, S, M],
+			492,
+			[
+				[16, 340],
+				[16, 340],
+				[356, 560],
+				[356, 560]
+			]
+		],
+		[
+			'a slot wider than the board on a row of its own',
+			[T, M],
+			100,
+			[
+				[16, 340],
+				[356, 516]
+			]
+		],
 		['nothing', [], 800, []]
 	])('%s', (_, sizes, width, tops) => {
 		expect(slot_spans(sizes, width).map((span) => [span.top, span.bottom])).toEqual(tops);
@@ -50,8 +86,19 @@ describe('the board', () => {
 		vi.spyOn(console, 'error').mockImplementation(() => {});
 		localStorage.setItem('corvane.migrated_defaults_v2', 'true');
 		localStorage.setItem('corvane.v2_dashboard_tour_completed', 'true');
-		vi.stubGlobal('fetch', vi.fn(() => Promise.reject(new TypeError('Load failed'))));
-		rows = Array.from({ length: 100 }, (_, i) => [`clip ${100 - i}`, 'text', '2026-01-01 00:00:00', 100 - i, 0, 0, null]);
+		vi.stubGlobal(
+			'fetch',
+			vi.fn(() => Promise.reject(new TypeError('Load failed')))
+		);
+		rows = Array.from({ length: 100 }, (_, i) => [
+			`clip ${100 - i}`,
+			'text',
+			'2026-01-01 00:00:00',
+			100 - i,
+			0,
+			0,
+			null
+		]);
 		bridge = installFakeBridge({
 			answers: { get_clips: () => rows, get_clip_stats: () => [rows.length, 0], 'plugin:window|is_maximized': false }
 		});
@@ -119,7 +166,9 @@ describe('the board', () => {
 		expect(document.querySelectorAll('.card-slot')).toHaveLength(34);
 
 		// a pointer's click (a click from the keyboard would put the focus in the menu)
-		const more = within(screen.getByRole('button', { name: /clip 100$/ })).getByRole('button', { name: 'More actions' });
+		const more = within(screen.getByRole('button', { name: /clip 100$/ })).getByRole('button', {
+			name: 'More actions'
+		});
 		await fireEvent.click(more, { detail: 1 });
 		await scroll_to(3000);
 		// rows 13 to 23, and the card whose menu is open

@@ -21,7 +21,13 @@ describe('whether the head of the list decides the first page', () => {
 		['new clips fill the page', head(), [], 10, true],
 		['pinned and new clips fill the page, stored ones come after', head(2), [2, 1], 10, true],
 		['only pinned clips: more pinned ones may follow', head(10), [], 10, false],
-		['a stored clip on the page: a missing new clip would come before it', head(), [10, 9, 8, 7, 6, 5, 4, 3], 10, false],
+		[
+			'a stored clip on the page: a missing new clip would come before it',
+			head(),
+			[10, 9, 8, 7, 6, 5, 4, 3],
+			10,
+			false
+		],
 		['a stored pinned clip on the page keeps its place', head(2), [10, 9], 10, true]
 	];
 	it.each(cases)('%s', (_, rows, order, asked, expected) => {

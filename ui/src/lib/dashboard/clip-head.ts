@@ -26,7 +26,13 @@ export function head_decides_page(
 ): boolean {
 	if (head.length < asked) return true;
 	if (!head.some((clip) => !clip.pinned)) return false;
-	const first = sort_clips(head, order_positions(head.map((clip) => clip.id), order)).slice(0, count);
+	const first = sort_clips(
+		head,
+		order_positions(
+			head.map((clip) => clip.id),
+			order
+		)
+	).slice(0, count);
 	if (first.length < count) return false;
 	const stored = new Set(order);
 	return first.every((clip) => clip.pinned || !stored.has(clip.id));

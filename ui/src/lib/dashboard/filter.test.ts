@@ -3,7 +3,17 @@ import type { BoardClip } from './board-clip';
 import { create_lower_cache, create_search_memo, filter_clips, show_more_label, type SearchContext } from './filter';
 
 function clip(id: number, text: string, extra: Partial<BoardClip> = {}): BoardClip {
-	return { id, text, category: 'text', relativeTime: 'just now', createdAt: '', pinned: false, saved: false, expiresAt: null, ...extra };
+	return {
+		id,
+		text,
+		category: 'text',
+		relativeTime: 'just now',
+		createdAt: '',
+		pinned: false,
+		saved: false,
+		expiresAt: null,
+		...extra
+	};
 }
 
 const titles: Record<number, string> = { 4: 'Holiday photo' };
@@ -70,18 +80,33 @@ describe('the search memo', () => {
 			const ids = memo.matching(list, query, [titles]).map((c) => c.id);
 			return [ids, [...tested]];
 		};
-		expect(run('L')).toEqual([[1, 2, 3], [1, 2, 3, 4]]);
-		expect(run('lL')).toEqual([[1, 3], [1, 2, 3]]);
+		expect(run('L')).toEqual([
+			[1, 2, 3],
+			[1, 2, 3, 4]
+		]);
+		expect(run('lL')).toEqual([
+			[1, 3],
+			[1, 2, 3]
+		]);
 		// "ello" holds "l" and "ll": it narrows from the longer one
-		expect(run('ello')).toEqual([[1, 3], [1, 3]]);
+		expect(run('ello')).toEqual([
+			[1, 3],
+			[1, 3]
+		]);
 		expect(run('yello')).toEqual([[3], [1, 3]]);
 		expect(run('l')).toEqual([[1, 2, 3], []]);
 		expect(run('')).toEqual([[1, 2, 3, 4], []]);
 		// a new list or new titles start afresh
-		expect(run('l', [...texts])).toEqual([[1, 2, 3], [1, 2, 3, 4]]);
+		expect(run('l', [...texts])).toEqual([
+			[1, 2, 3],
+			[1, 2, 3, 4]
+		]);
 		const list = [...texts];
 		run('l', list);
-		expect(run('l', list, 'v2')).toEqual([[1, 2, 3], [1, 2, 3, 4]]);
+		expect(run('l', list, 'v2')).toEqual([
+			[1, 2, 3],
+			[1, 2, 3, 4]
+		]);
 	});
 
 	it('answers what filter_clips answers', () => {

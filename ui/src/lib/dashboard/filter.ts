@@ -66,9 +66,7 @@ export interface SearchContext {
 
 /** The clips of `list`, in its order, that match the lower-cased `query`. */
 function matching_clips(list: readonly BoardClip[], query: string, ctx: SearchContext): BoardClip[] {
-	return list.filter((clip) =>
-		clip_matches_search(clip, query, ctx.title(clip).toLowerCase(), () => ctx.lower(clip))
-	);
+	return list.filter((clip) => clip_matches_search(clip, query, ctx.title(clip).toLowerCase(), () => ctx.lower(clip)));
 }
 
 /** The clips of `space` that match `query` (lower-cased here, kept as typed otherwise). */

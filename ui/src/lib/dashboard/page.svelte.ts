@@ -250,7 +250,10 @@ export class DashboardPage {
 		);
 		offs.push(on_storage_notice((key) => board.storage_notice(key)));
 		void this.#refresh_maximized();
-		keep(this.#win.onResized(() => void this.#refresh_maximized()), 'window resizes');
+		keep(
+			this.#win.onResized(() => void this.#refresh_maximized()),
+			'window resizes'
+		);
 		// The sweep runs while some clip counts down: a page without timers sets
 		// no timer at all while it rests.
 		const stop_sweep = $effect.root(() => {

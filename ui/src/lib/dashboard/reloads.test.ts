@@ -61,10 +61,14 @@ describe('clip list loads', () => {
 
 	it.each([
 		['a local change', (g: Guards) => void g.hold(800), 800],
-		['a drag and its settle time', (g: Guards) => {
-			g.start_drag();
-			setTimeout(() => g.end_drag(3000), 500);
-		}, 3500]
+		[
+			'a drag and its settle time',
+			(g: Guards) => {
+				g.start_drag();
+				setTimeout(() => g.end_drag(3000), 500);
+			},
+			3500
+		]
 	])('a reload turned away by %s runs once when it lapses', async (_name, block, lapse) => {
 		const { get_clips, guards, loader } = setup();
 		block(guards);

@@ -10,7 +10,12 @@ export async function move_clip_to_space(page: DashboardPage, id: number, catego
 	page.move_picker = null;
 	if (clip.category === category) return;
 	if (page.board.open_menu === id) page.board.open_menu = null;
-	await page.board.mutate(id, { category }, () => invoke('update_clip_category', { id, category }), 'Failed to update clip category:');
+	await page.board.mutate(
+		id,
+		{ category },
+		() => invoke('update_clip_category', { id, category }),
+		'Failed to update clip category:'
+	);
 }
 
 /** A chip of the move picker: Saved and Pinned only turn their flag on. */

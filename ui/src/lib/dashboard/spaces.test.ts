@@ -35,18 +35,53 @@ describe('spaces', () => {
 	});
 
 	it('resolves labels, colours and symbols with their fallbacks', () => {
-		const d = data({ custom: [{ id: 'custom-1', label: 'Work', dot: '#123456' }], symbols: { code: '', image: '🖼️', text: '¶' } });
-		expect([space_label(d, 'link'), space_label(d, 'custom-1'), space_label(d, 'custom-9')]).toEqual(['Links', 'Work', 'Text']);
-		expect([space_color(d, 'all'), space_color(d, 'custom-1'), space_color(d, 'nope')]).toEqual(['#9aa2ae', '#123456', '#6e8466']);
-		expect([space_symbol(d, 'code'), space_symbol(d, 'image'), space_symbol(d, 'text'), space_symbol(d, 'custom-1')]).toEqual(['{}', 'IMG', '¶', 'T']);
-		expect([space_exists(d, 'saved'), space_exists(d, 'custom-1'), space_exists(d, 'custom-2')]).toEqual([true, true, false]);
+		const d = data({
+			custom: [{ id: 'custom-1', label: 'Work', dot: '#123456' }],
+			symbols: { code: '', image: '🖼️', text: '¶' }
+		});
+		expect([space_label(d, 'link'), space_label(d, 'custom-1'), space_label(d, 'custom-9')]).toEqual([
+			'Links',
+			'Work',
+			'Text'
+		]);
+		expect([space_color(d, 'all'), space_color(d, 'custom-1'), space_color(d, 'nope')]).toEqual([
+			'#9aa2ae',
+			'#123456',
+			'#6e8466'
+		]);
+		expect([
+			space_symbol(d, 'code'),
+			space_symbol(d, 'image'),
+			space_symbol(d, 'text'),
+			space_symbol(d, 'custom-1')
+		]).toEqual(['{}', 'IMG', '¶', 'T']);
+		expect([space_exists(d, 'saved'), space_exists(d, 'custom-1'), space_exists(d, 'custom-2')]).toEqual([
+			true,
+			true,
+			false
+		]);
 	});
 
 	it('orders chips by the stored order, then definition order, without hidden ones', () => {
-		const d = data({ custom: [{ id: 'custom-1', label: 'Work', dot: '#fff' }], hidden: ['code', 'all'], order: ['custom-1', 'text', 'gone', 'code'] });
+		const d = data({
+			custom: [{ id: 'custom-1', label: 'Work', dot: '#fff' }],
+			hidden: ['code', 'all'],
+			order: ['custom-1', 'text', 'gone', 'code']
+		});
 		const order = visible_space_order(d);
 		expect(order).toEqual(['custom-1', 'text', 'all', 'saved', 'image', 'color', 'link', 'email', 'number', 'pinned']);
-		expect(move_space_chip(order, 'all', 'custom-1')).toEqual(['all', 'custom-1', 'text', 'saved', 'image', 'color', 'link', 'email', 'number', 'pinned']);
+		expect(move_space_chip(order, 'all', 'custom-1')).toEqual([
+			'all',
+			'custom-1',
+			'text',
+			'saved',
+			'image',
+			'color',
+			'link',
+			'email',
+			'number',
+			'pinned'
+		]);
 		expect(move_space_chip(order, 'custom-1', 'text')?.slice(0, 2)).toEqual(['text', 'custom-1']);
 		expect(move_space_chip(order, 'code', 'text')).toBeNull();
 		// the picker offers hidden spaces too, never "all"

@@ -4,7 +4,11 @@
 /** How wide an edge fades, and how far a chip brought into view stays from it. */
 export const STRIP_FADE_PX = 44;
 
-export function strip_fades(scroll_left: number, scroll_width: number, client_width: number): { start: boolean; end: boolean } {
+export function strip_fades(
+	scroll_left: number,
+	scroll_width: number,
+	client_width: number
+): { start: boolean; end: boolean } {
 	const room = scroll_width - client_width;
 	if (room <= 1) return { start: false, end: false };
 	return { start: scroll_left > 1, end: scroll_left < room - 1 };
@@ -15,7 +19,12 @@ export function strip_fades(scroll_left: number, scroll_width: number, client_wi
  * the strip's content) whole and clear of the fades; the current one when it
  * already does.
  */
-export function chip_scroll_left(scroll_left: number, client_width: number, chip_left: number, chip_width: number): number {
+export function chip_scroll_left(
+	scroll_left: number,
+	client_width: number,
+	chip_left: number,
+	chip_width: number
+): number {
 	const start = chip_left - STRIP_FADE_PX;
 	const end = chip_left + chip_width + STRIP_FADE_PX - client_width;
 	if (start < scroll_left) return Math.max(0, start);

@@ -43,7 +43,11 @@ async function call_timer(
 }
 
 /** `map` with the clip's entry set to `value`, or without it for undefined. */
-function with_entry(map: Readonly<Record<string, number>>, id: number, value: number | undefined): Record<string, number> {
+function with_entry(
+	map: Readonly<Record<string, number>>,
+	id: number,
+	value: number | undefined
+): Record<string, number> {
 	return value === undefined ? without(map, id) : { ...map, [String(id)]: value };
 }
 

@@ -18,8 +18,29 @@ import {
 describe('dial steps', () => {
 	it('has 53 steps of 6 degrees from off to 24 hours', () => {
 		expect(DIAL_STEPS).toHaveLength(53);
-		expect([DIAL_STEPS[0], DIAL_STEPS[15], DIAL_STEPS[16], DIAL_STEPS[24], DIAL_STEPS[34], DIAL_STEPS[35], DIAL_STEPS[52]]).toEqual([0, 15, 20, 60, 360, 420, 1440]);
-		expect(ring_labels().map((l) => l.text)).toEqual(['off', '5m', '10m', '15m', '30m', '45m', '1h', '3h', '6h', '12h', '18h', '24h']);
+		expect([
+			DIAL_STEPS[0],
+			DIAL_STEPS[15],
+			DIAL_STEPS[16],
+			DIAL_STEPS[24],
+			DIAL_STEPS[34],
+			DIAL_STEPS[35],
+			DIAL_STEPS[52]
+		]).toEqual([0, 15, 20, 60, 360, 420, 1440]);
+		expect(ring_labels().map((l) => l.text)).toEqual([
+			'off',
+			'5m',
+			'10m',
+			'15m',
+			'30m',
+			'45m',
+			'1h',
+			'3h',
+			'6h',
+			'12h',
+			'18h',
+			'24h'
+		]);
 	});
 
 	it.each([

@@ -13,7 +13,13 @@ function range(from: number, to: number, by: number): number[] {
 }
 
 /** The dial's 53 steps, in minutes. */
-export const DIAL_STEPS: readonly number[] = [0, ...range(1, 15, 1), ...range(20, 55, 5), ...range(60, 360, 30), ...range(420, 1440, 60)];
+export const DIAL_STEPS: readonly number[] = [
+	0,
+	...range(1, 15, 1),
+	...range(20, 55, 5),
+	...range(60, 360, 30),
+	...range(420, 1440, 60)
+];
 export const STEP_DEG = 6;
 export const LAST_STEP = DIAL_STEPS.length - 1;
 export const MAX_ANGLE = LAST_STEP * STEP_DEG;

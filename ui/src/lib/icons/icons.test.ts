@@ -53,7 +53,12 @@ describe('icons', () => {
 		['a filled save in colour', SaveIcon, { filled: true, color: '#f5f5f7', face: '#1d1b17' }, ['#f5f5f7', '#1d1b17']],
 		['an empty pin', PinIcon, {}, ['#ffffff', '#000000']],
 		['an empty pin in colour', PinIcon, { color: 'currentColor', face: 'none' }, ['none', 'currentColor']],
-		['a filled pin, whatever its colour', PinIcon, { filled: true, color: '#f5f5f7', face: 'none' }, ['#ff1744', '#ff1744']]
+		[
+			'a filled pin, whatever its colour',
+			PinIcon,
+			{ filled: true, color: '#f5f5f7', face: 'none' },
+			['#ff1744', '#ff1744']
+		]
 	])('%s: fill and stroke', (_, Icon, props, expected) => {
 		const c = render(Icon, props).container;
 		expect([svg(c).getAttribute('fill'), svg(c).getAttribute('stroke')]).toEqual(expected);

@@ -3,12 +3,7 @@
 // this platform until metrics arrive, but it still fetches and listens.
 
 import { EVENTS, invoke, listen, type UnlistenFn } from '$lib/platform';
-import {
-	FALLBACK_SPACE_COLOR,
-	read_category_colors,
-	read_custom_categories,
-	type ThemeState
-} from '$lib/state';
+import { FALLBACK_SPACE_COLOR, read_category_colors, read_custom_categories, type ThemeState } from '$lib/state';
 import { shortcut_label, parse_color } from '$lib/text';
 import { is_image_src } from '$lib/clips';
 import type { Mode, NotchMetrics, Phase } from './island-shape';
@@ -125,19 +120,13 @@ export class NotchPage {
 	readonly records = new Map<number, { expiresAt: number; total: number }>();
 
 	mode = $derived<Mode>(
-		this.hovering
-			? 'panel'
-			: this.phase === 'idle' && this.timers.length > 0
-				? 'live'
-				: this.phase
+		this.hovering ? 'panel' : this.phase === 'idle' && this.timers.length > 0 ? 'live' : this.phase
 	);
 	cards = $derived(this.snapshot ? panel_cards(this.snapshot.recents, this.timers) : []);
 	tone = $derived.by(() => {
 		const { mode, cars, timers, peek, lastCopy } = this;
 		if (mode === 'train')
-			return cars[0]
-				? this.tone_of({ category: cars[0].category, preview: cars[0].text })
-				: FALLBACK_SPACE_COLOR;
+			return cars[0] ? this.tone_of({ category: cars[0].category, preview: cars[0].text }) : FALLBACK_SPACE_COLOR;
 		if (mode === 'live' && timers[0]) return this.tone_of(timers[0]);
 		if (peek && (mode === 'peek' || mode === 'dot' || mode === 'tuck')) return this.tone_of(peek.timer);
 		if (lastCopy) return this.tone_of(lastCopy);
@@ -388,8 +377,7 @@ export class NotchPage {
 		const cleared = len === 0 && this.queueLen > 1;
 		if (!announce || this.hovering || !changed || cleared) {
 			this.#apply_queue();
-			if (announce && !this.hovering && cleared && (this.phase === 'train' || this.phase === 'ears'))
-				this.#retract();
+			if (announce && !this.hovering && cleared && (this.phase === 'train' || this.phase === 'ears')) this.#retract();
 			return;
 		}
 		const wasTrain = this.phase === 'train';
@@ -467,8 +455,7 @@ export class NotchPage {
 		const [x, y] = point;
 		const el = doc.elementFromPoint(x, y)?.closest<HTMLElement>('[data-hot]') ?? null;
 		this.hot = el?.dataset.hot ?? null;
-		if (el?.classList.contains('seg'))
-			this.glide = { x: el.offsetLeft + 3, width: el.offsetWidth - 6, on: true };
+		if (el?.classList.contains('seg')) this.glide = { x: el.offsetLeft + 3, width: el.offsetWidth - 6, on: true };
 		else if (this.glide.on) this.glide = { ...this.glide, on: false };
 		if (el) {
 			const box = el.getBoundingClientRect();

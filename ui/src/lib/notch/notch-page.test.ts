@@ -53,7 +53,8 @@ describe('dormant', () => {
 		expect(view.container.innerHTML.replace(/<!---->/g, '')).toBe('');
 		for (const cmd of ['get_notch_queue', 'get_notch_timers', 'get_universal_paste', 'get_paste_queue_shortcut'])
 			expect(bridge.callsOf(cmd)).toHaveLength(1);
-		for (const event of ['notch-metrics', 'notch-copy', 'notch-hover', 'notch-pointer']) expect(bridge.listening(event)).toBe(true);
+		for (const event of ['notch-metrics', 'notch-copy', 'notch-hover', 'notch-pointer'])
+			expect(bridge.listening(event)).toBe(true);
 		bridge.dispatch('notch-metrics', METRICS);
 		await settle();
 		expect(view.container.querySelector('.island.mode-idle')).not.toBeNull();
@@ -196,7 +197,13 @@ describe('drawing the train and the clocks', () => {
 	async function draw(items: string[], answers: Record<string, unknown> = {}) {
 		bridge = installFakeBridge({
 			label: 'notch',
-			answers: { get_notch_metrics: METRICS, get_notch_queue: queue(items), get_notch_timers: [], get_universal_paste: true, ...answers }
+			answers: {
+				get_notch_metrics: METRICS,
+				get_notch_queue: queue(items),
+				get_notch_timers: [],
+				get_universal_paste: true,
+				...answers
+			}
 		});
 		const view = render(NotchPage, { theme });
 		await settle(50);
@@ -209,7 +216,9 @@ describe('drawing the train and the clocks', () => {
 	};
 	/** The digits a rolling text shows: each column's offset, in em. */
 	const rolled = (el: Element) =>
-		[...el.querySelectorAll<HTMLElement>('.strip')].map((s) => Math.abs(parseFloat(s.style.transform.replace('translateY(', ''))));
+		[...el.querySelectorAll<HTMLElement>('.strip')].map((s) =>
+			Math.abs(parseFloat(s.style.transform.replace('translateY(', '')))
+		);
 
 	it('draws the queue ears beside the notch while the train shows', async () => {
 		const view = await draw(['a', 'b', 'c', 'd']);

@@ -75,9 +75,7 @@ describe('invoke', () => {
 		answer = () => {
 			throw 'Query returned no rows';
 		};
-		await expect(platform.invoke('get_clip_content', { id: 9 })).rejects.toBe(
-			'Query returned no rows'
-		);
+		await expect(platform.invoke('get_clip_content', { id: 9 })).rejects.toBe('Query returned no rows');
 	});
 
 	it('rejects with a text when the page runs outside the program', async () => {
@@ -202,14 +200,11 @@ describe('windows', () => {
 			[win.scaleFactor, 'scale_factor']
 		];
 		for (const [action] of actions) await action();
-		expect(calls).toEqual(
-			actions.map(([, op]) => ({ cmd: `plugin:window|${op}`, args: { label: 'popup' } }))
-		);
+		expect(calls).toEqual(actions.map(([, op]) => ({ cmd: `plugin:window|${op}`, args: { label: 'popup' } })));
 	});
 
 	it('sends values with their pixel kind and reads sizes back as physical', async () => {
-		answer = (cmd) =>
-			cmd.endsWith('_size') ? { width: 720, height: 960 } : { x: 10, y: 20 };
+		answer = (cmd) => (cmd.endsWith('_size') ? { width: 720, height: 960 } : { x: 10, y: 20 });
 		const win = new platform.CorvaneWindow('control');
 		await win.setSize(new platform.LogicalSize(280, 360));
 		await win.setPosition(new platform.PhysicalPosition(5, 6));
@@ -303,8 +298,6 @@ describe('application, opener and process', () => {
 		answer = () => {
 			throw new Error('Not allowed to open url file:///etc/passwd');
 		};
-		await expect(platform.openUrl('file:///etc/passwd')).rejects.toBe(
-			'Not allowed to open url file:///etc/passwd'
-		);
+		await expect(platform.openUrl('file:///etc/passwd')).rejects.toBe('Not allowed to open url file:///etc/passwd');
 	});
 });

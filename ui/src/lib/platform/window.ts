@@ -75,8 +75,7 @@ export class CorvaneWindow {
 
 	setIgnoreCursorEvents = (value: boolean): Promise<void> =>
 		this.call('set_ignore_cursor_events', { value }).then(() => {});
-	setAlwaysOnTop = (value: boolean): Promise<void> =>
-		this.call('set_always_on_top', { value }).then(() => {});
+	setAlwaysOnTop = (value: boolean): Promise<void> => this.call('set_always_on_top', { value }).then(() => {});
 	setSize = (size: Size): Promise<void> =>
 		this.call('set_size', {
 			value: { type: size.type, width: size.width, height: size.height }
@@ -91,18 +90,13 @@ export class CorvaneWindow {
 	innerPosition = (): Promise<PhysicalPosition> => this.position('inner_position');
 	outerPosition = (): Promise<PhysicalPosition> => this.position('outer_position');
 
-	currentMonitor = (): Promise<Monitor | null> =>
-		this.call<RawMonitor | null>('current_monitor').then(toMonitor);
-	primaryMonitor = (): Promise<Monitor | null> =>
-		this.call<RawMonitor | null>('primary_monitor').then(toMonitor);
+	currentMonitor = (): Promise<Monitor | null> => this.call<RawMonitor | null>('current_monitor').then(toMonitor);
+	primaryMonitor = (): Promise<Monitor | null> => this.call<RawMonitor | null>('primary_monitor').then(toMonitor);
 	availableMonitors = (): Promise<Monitor[]> =>
-		this.call<RawMonitor[]>('available_monitors').then((list) =>
-			list.map((m) => toMonitor(m)!)
-		);
+		this.call<RawMonitor[]>('available_monitors').then((list) => list.map((m) => toMonitor(m)!));
 
 	/** Focus changes; the native side sends them only to the window's own page. */
-	onFocusChanged = (handler: EventHandler<boolean>): Promise<UnlistenFn> =>
-		listen<boolean>(FOCUS_EVENT, handler);
+	onFocusChanged = (handler: EventHandler<boolean>): Promise<UnlistenFn> => listen<boolean>(FOCUS_EVENT, handler);
 
 	/** Size changes in physical pixels; sent only to the window's own page. */
 	onResized = (handler: EventHandler<PhysicalSize>): Promise<UnlistenFn> =>

@@ -173,7 +173,10 @@ describe('image download', () => {
 	});
 
 	it('the HUD follows the newest download', async () => {
-		await open([clip(8, '__corvane_image__:30', { category: 'image' }), clip(7, '__corvane_image__:30', { category: 'image' })]);
+		await open([
+			clip(8, '__corvane_image__:30', { category: 'image' }),
+			clip(7, '__corvane_image__:30', { category: 'image' })
+		]);
 		const slow = held();
 		t.bridge.answer('get_clip_content', ({ id }) => (id === 8 ? slow.answer().then(() => PNG) : PNG));
 		t.bridge.answer('download_image', ({ filename }) => `/d/${filename}`);

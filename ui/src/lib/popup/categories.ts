@@ -1,13 +1,7 @@
 // Category names, colours and badges as the popup draws them, from what the
 // category keys of client storage hold.
 
-import {
-	BUILTIN_COLORS,
-	BUILTIN_LABELS,
-	BUILTIN_SPACE_IDS,
-	space_symbol,
-	type CustomCategory
-} from '$lib/state';
+import { BUILTIN_COLORS, BUILTIN_LABELS, BUILTIN_SPACE_IDS, space_symbol, type CustomCategory } from '$lib/state';
 
 export interface CategoryData {
 	/** Built-in labels overlaid with the stored ones. */
@@ -19,9 +13,11 @@ export interface CategoryData {
 }
 
 /** The popup's built-in categories in the sheet's base order. */
-export const POPUP_CATEGORIES: readonly { id: string; label: string; dot: string }[] = BUILTIN_SPACE_IDS.map(
-	(id) => ({ id, label: BUILTIN_LABELS[id], dot: BUILTIN_COLORS[id] })
-);
+export const POPUP_CATEGORIES: readonly { id: string; label: string; dot: string }[] = BUILTIN_SPACE_IDS.map((id) => ({
+	id,
+	label: BUILTIN_LABELS[id],
+	dot: BUILTIN_COLORS[id]
+}));
 
 export const ACCENT = '#6e8466';
 
@@ -42,8 +38,7 @@ export function safe_colour(value: unknown): string | undefined {
 }
 
 /** The class naming a row's category, holding only a-z, 0-9 and "-". */
-export const category_class = (id: string): string =>
-	'cat-' + id.toLowerCase().replace(/[^a-z0-9-]/g, '');
+export const category_class = (id: string): string => 'cat-' + id.toLowerCase().replace(/[^a-z0-9-]/g, '');
 
 function known(data: CategoryData, id: string) {
 	return POPUP_CATEGORIES.find((c) => c.id === id) ?? data.custom.find((c) => c.id === id);

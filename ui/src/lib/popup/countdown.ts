@@ -9,11 +9,7 @@ export function countdown_text(seconds: number): string {
 }
 
 /** Seconds left: a paused timer's frozen remainder, else until expiry; null without a timer. */
-export function remaining_seconds(
-	paused: number | undefined,
-	expiresAt: number | null,
-	now_s: number
-): number | null {
+export function remaining_seconds(paused: number | undefined, expiresAt: number | null, now_s: number): number | null {
 	if (paused !== undefined) return paused;
 	if (expiresAt !== null && expiresAt > now_s) return Math.max(0, expiresAt - now_s);
 	return null;

@@ -13,8 +13,7 @@ export function guard_for(g: Pick<ReloadGuards, 'guardUntil'>, now: number, ms: 
 }
 
 /** The test before a debounced reload is scheduled or fired. */
-export const reload_deferred = (g: ReloadGuards, now: number): boolean =>
-	g.savesInFlight > 0 || now < g.guardUntil;
+export const reload_deferred = (g: ReloadGuards, now: number): boolean => g.savesInFlight > 0 || now < g.guardUntil;
 
 /** The test inside the reload itself: drags and drops block it too. */
 export const reload_blocked = (g: ReloadGuards, now: number): boolean =>

@@ -121,7 +121,10 @@ describe('close', () => {
 	it('takes the pointer back when a close’s ignore-cursor request answers after the next open began', async () => {
 		t = await mount_test_page();
 		const answers: (() => void)[] = [];
-		t.bridge.answer('plugin:window|set_ignore_cursor_events', () => new Promise<null>((r) => answers.push(() => r(null))));
+		t.bridge.answer(
+			'plugin:window|set_ignore_cursor_events',
+			() => new Promise<null>((r) => answers.push(() => r(null)))
+		);
 		const asked = () => t.bridge.callsOf('plugin:window|set_ignore_cursor_events').map((a) => a.value);
 		window.__corvaneOpen!(1);
 		await t.wait(400);

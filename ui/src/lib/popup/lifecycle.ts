@@ -5,11 +5,7 @@ import { tick } from 'svelte';
 import { EVENTS, emit, getCurrentWindow, getWindowByLabel, invoke } from '$lib/platform';
 import { next_frame, now, prefers_reduced_motion, sleep } from './clock';
 import { cancel_timer, restart_timer, type Popup } from './context';
-import {
-	HEADER_DRAG_END_GRACE_MS,
-	HEADER_DRAG_GRACE_MS,
-	blur_closes
-} from './focus-rule';
+import { HEADER_DRAG_END_GRACE_MS, HEADER_DRAG_GRACE_MS, blur_closes } from './focus-rule';
 import {
 	reload_categories,
 	reload_paused,

@@ -107,7 +107,7 @@ describe('reloads', () => {
 		expect(t.p.s.rows.map((r) => r.id)).toEqual([3, 2, 1]);
 	});
 
-	it('a load that overtakes the open\'s own load still selects the first row', async () => {
+	it("a load that overtakes the open's own load still selects the first row", async () => {
 		t = await mount_test_page([clip(1)]);
 		const answers: ((rows: Tuple[]) => void)[] = [];
 		t.bridge.answer('get_clips', () => new Promise((r) => answers.push(r)));
@@ -189,12 +189,18 @@ describe('reloads against the store revision', () => {
 		const store = store_of([clip(2), clip(1)]);
 		await open([], { get_clips: store.answer });
 		const rows = t.p.s.rows;
-		expect(rows.map((r) => [r.id, r.time])).toEqual([[2, '1h ago'], [1, '1h ago']]);
+		expect(rows.map((r) => [r.id, r.time])).toEqual([
+			[2, '1h ago'],
+			[1, '1h ago']
+		]);
 		await reopen();
 		expect(t.p.s.rows).toBe(rows);
 		vi.setSystemTime((NOW_S + 3600) * 1000);
 		await reopen();
-		expect(t.p.s.rows.map((r) => [r.id, r.time])).toEqual([[2, '2h ago'], [1, '2h ago']]);
+		expect(t.p.s.rows.map((r) => [r.id, r.time])).toEqual([
+			[2, '2h ago'],
+			[1, '2h ago']
+		]);
 		store.change([clip(3), clip(2), clip(1)]);
 		await reopen();
 		expect(t.p.s.rows.map((r) => r.id)).toEqual([3, 2, 1]);
@@ -212,14 +218,24 @@ describe('reloads against the store revision', () => {
 		t.bridge.dispatch('clips-changed');
 		await t.wait(3000);
 		const times = () => t.p.s.rows.map((r) => [r.id, r.time, r.saved]);
-		expect(times()).toEqual([[2, '1h ago', false], [1, '1h ago', true]]);
+		expect(times()).toEqual([
+			[2, '1h ago', false],
+			[1, '1h ago', true]
+		]);
 		vi.setSystemTime((NOW_S + 3600) * 1000);
 		await reopen();
-		expect(times()).toEqual([[2, '2h ago', false], [1, '2h ago', true]]);
+		expect(times()).toEqual([
+			[2, '2h ago', false],
+			[1, '2h ago', true]
+		]);
 		store.change([clip(3), clip(2), clip(1, 'clip 1', { saved: true })]);
 		vi.setSystemTime((NOW_S + 7200) * 1000);
 		await reopen();
-		expect(times()).toEqual([[3, '3h ago', false], [2, '3h ago', false], [1, '3h ago', true]]);
+		expect(times()).toEqual([
+			[3, '3h ago', false],
+			[2, '3h ago', false],
+			[1, '3h ago', true]
+		]);
 	});
 
 	it('applies what changed to the rows it holds, and reads the whole list when the changes do not fit them', async () => {

@@ -84,8 +84,7 @@ export async function reload_stats(p: Popup): Promise<void> {
 	try {
 		const answer = await invoke<unknown>('get_clip_stats');
 		const [total, today] = Array.isArray(answer) ? answer : [];
-		p.s.stats =
-			typeof total === 'number' && typeof today === 'number' ? { total, today } : null;
+		p.s.stats = typeof total === 'number' && typeof today === 'number' ? { total, today } : null;
 	} catch (error) {
 		console.error('Failed to load clip stats:', error);
 		p.s.stats = null;

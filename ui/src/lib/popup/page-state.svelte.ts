@@ -9,7 +9,6 @@ import type { ActionMemory } from './row-action-rules';
 import type { ListedRows, PopupRow } from './rows';
 import type { IdMap } from './store';
 
-
 export class PopupState {
 	// Lifecycle: plain fields are never drawn.
 	gate = new_open_gate();

@@ -66,8 +66,7 @@ export function on_key_down(p: Popup, e: KeyboardEvent): void {
 		return;
 	}
 	// The rename field keeps Enter and Escape to itself: save or cancel only.
-	if ((e.key === 'Enter' || e.key === 'Escape') && (e.target as Element | null)?.closest?.('.row-title-input'))
-		return;
+	if ((e.key === 'Enter' || e.key === 'Escape') && (e.target as Element | null)?.closest?.('.row-title-input')) return;
 	if (e.key === 'Escape') {
 		if (s.sheetOpen) {
 			e.preventDefault();

@@ -56,7 +56,8 @@ async function search(text: string) {
 }
 const list = () => screen.getByRole('region', { name: 'Clips' });
 const row = (id: number) => list().querySelector<HTMLElement>(`[role="button"][data-id="${id}"]`)!;
-const rowIds = () => [...list().querySelectorAll<HTMLElement>('[role="button"][data-id]')].map((r) => Number(r.dataset.id));
+const rowIds = () =>
+	[...list().querySelectorAll<HTMLElement>('[role="button"][data-id]')].map((r) => Number(r.dataset.id));
 const selected = () => Number(list().querySelector<HTMLElement>('[role="button"][aria-current="true"]')?.dataset.id);
 /** A pointer move over `el` at this screen position, as the engine reports one. */
 async function pointer(el: HTMLElement, screenX: number, screenY: number) {

@@ -84,9 +84,7 @@ export function mount_popup(p: Popup): () => void {
 		delete window.__corvaneOpen;
 	});
 
-	offs.push(
-		p.store.on_change((key) => on_storage_change(p, key))
-	);
+	offs.push(p.store.on_change((key) => on_storage_change(p, key)));
 	keep(listen(EVENTS.popupOpen, ({ payload }) => void open_popup_page(p, open_number(payload_of(payload).seq))));
 	keep(listen(EVENTS.popupClose, () => void close_popup_page(p)));
 

@@ -151,12 +151,7 @@ export async function reveal_download(p: Popup): Promise<void> {
 	}
 }
 
-export async function copy_colour_format(
-	p: Popup,
-	id: number,
-	value: string,
-	format: 'HEX' | 'RGB'
-): Promise<void> {
+export async function copy_colour_format(p: Popup, id: number, value: string, format: 'HEX' | 'RGB'): Promise<void> {
 	const parsed = p.shared.parse_color(value);
 	if (!parsed) return;
 	const key = `${id}-${format}`;

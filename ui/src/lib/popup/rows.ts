@@ -104,8 +104,7 @@ export function same_rows(a: readonly PopupRow[], b: readonly PopupRow[]): boole
 	return true;
 }
 
-export const is_expired = (row: PopupRow, now_s: number): boolean =>
-	row.expiresAt !== null && row.expiresAt <= now_s;
+export const is_expired = (row: PopupRow, now_s: number): boolean => row.expiresAt !== null && row.expiresAt <= now_s;
 
 /** Paused timers by clip id (the remaining seconds, frozen). */
 export type PausedTimers = Readonly<Record<string, number>>;

@@ -40,7 +40,9 @@ describe('spaces tab', () => {
 		const view = show([{ id: 'custom-1', label: name, dot: 'red" onclick="x' }], { text: 'url(//evil)' });
 		expect(screen.getByText(name)).toBeTruthy();
 		expect(view.container.querySelector('img')).toBeNull();
-		const dots = [...view.container.querySelectorAll<HTMLElement>('.dot')].map((d) => d.style.getPropertyValue('--dot'));
+		const dots = [...view.container.querySelectorAll<HTMLElement>('.dot')].map((d) =>
+			d.style.getPropertyValue('--dot')
+		);
 		expect(dots.every((d) => /^#[0-9a-f]{6}$/i.test(d))).toBe(true);
 		expect(screen.getByRole('button', { name: `Choose color for ${name}` })).toBeTruthy();
 	});
@@ -74,7 +76,10 @@ describe('spaces tab', () => {
 	});
 
 	it('names a new space and puts it in rename mode', async () => {
-		show([{ id: 'custom-1', label: 'Space 1', dot: '#4a90d9' }, { id: 'custom-2', label: 'Space 3', dot: '#4a90d9' }]);
+		show([
+			{ id: 'custom-1', label: 'Space 1', dot: '#4a90d9' },
+			{ id: 'custom-2', label: 'Space 3', dot: '#4a90d9' }
+		]);
 		await fireEvent.click(screen.getByRole('button', { name: 'New' }));
 		const field = screen.getByRole('textbox', { name: 'Space name' }) as HTMLInputElement;
 		expect(field.value).toBe('Space 4');
@@ -110,7 +115,11 @@ describe('spaces tab', () => {
 	});
 
 	it('builds only the rows near the view of a long list, and the rest as it scrolls', async () => {
-		const many = Array.from({ length: 200 }, (_, i) => ({ id: `custom-${i + 1}`, label: `Space ${i + 1}`, dot: '#4a90d9' }));
+		const many = Array.from({ length: 200 }, (_, i) => ({
+			id: `custom-${i + 1}`,
+			label: `Space ${i + 1}`,
+			dot: '#4a90d9'
+		}));
 		show(many);
 		const list = screen.getByRole('list', { name: 'Spaces' });
 		// The list starts 100 px down a 580 px window and scrolls by `scrolled`.
@@ -135,7 +144,11 @@ describe('spaces tab', () => {
 		vi.useFakeTimers();
 		vi.stubGlobal('innerHeight', 580);
 		const reads = vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect');
-		const many = Array.from({ length: 200 }, (_, i) => ({ id: `custom-${i + 1}`, label: `Space ${i + 1}`, dot: '#4a90d9' }));
+		const many = Array.from({ length: 200 }, (_, i) => ({
+			id: `custom-${i + 1}`,
+			label: `Space ${i + 1}`,
+			dot: '#4a90d9'
+		}));
 		show(many);
 		// 580 px hold 13 rows of 48 px, and 6 more are built below them.
 		expect(screen.getAllByRole('listitem')).toHaveLength(19);

@@ -20,8 +20,7 @@ export const TABS: SettingsTab[] = ['General', 'Spaces', 'Shortcuts'];
 export type { SettingsTab };
 
 /** Presses inside these never start a window drag. */
-const NO_DRAG =
-	'button, input, a, label, .seg, .toggle, .row-action, .window-controls, .bento-backdrop, .bento-panel';
+const NO_DRAG = 'button, input, a, label, .seg, .toggle, .row-action, .window-controls, .bento-backdrop, .bento-panel';
 
 const next_frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
@@ -195,8 +194,7 @@ export class SettingsPage {
 
 		let stopped = false;
 		const offs: UnlistenFn[] = [];
-		const keep = (p: Promise<UnlistenFn>) =>
-			p.then((off) => (stopped ? off() : offs.push(off))).catch(() => {});
+		const keep = (p: Promise<UnlistenFn>) => p.then((off) => (stopped ? off() : offs.push(off))).catch(() => {});
 		keep(
 			this.#win.onFocusChanged(({ payload }) => {
 				const now = payload === true;
@@ -213,8 +211,7 @@ export class SettingsPage {
 		keep(listen(EVENTS.shortcutChanged, ({ payload }) => this.#on_shortcut_changed(payload)));
 		keep(
 			listen<{ shortcut?: unknown }>(EVENTS.pasteQueueShortcutChanged, ({ payload }) => {
-				if (typeof payload?.shortcut === 'string' && payload.shortcut)
-					this.shortcuts.queueShortcut = payload.shortcut;
+				if (typeof payload?.shortcut === 'string' && payload.shortcut) this.shortcuts.queueShortcut = payload.shortcut;
 			})
 		);
 		keep(listen_settings_changed((message) => this.#on_settings_changed(message)));

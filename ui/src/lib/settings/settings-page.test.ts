@@ -43,10 +43,7 @@ describe('start', () => {
 	it('loads the shortcuts, switches and version, hiding an unsupported notch row', async () => {
 		start();
 		await settle(50);
-		expect([page.shortcuts.popupShortcut, page.shortcuts.queueShortcut]).toEqual([
-			'Alt+KeyK',
-			'Control+Shift+KeyV'
-		]);
+		expect([page.shortcuts.popupShortcut, page.shortcuts.queueShortcut]).toEqual(['Alt+KeyK', 'Control+Shift+KeyV']);
 		expect([page.universalPaste, page.notchSupported, page.version]).toEqual([false, false, '2.2.1']);
 	});
 
@@ -149,7 +146,10 @@ describe('open and tours', () => {
 		start();
 		await settle(50);
 		localStorage.setItem('corvane.theme', 'light');
-		localStorage.setItem('corvane.customCategories', JSON.stringify([{ id: 'custom-1', label: 'New', dot: '#111111' }]));
+		localStorage.setItem(
+			'corvane.customCategories',
+			JSON.stringify([{ id: 'custom-1', label: 'New', dot: '#111111' }])
+		);
 		bridge.answer('get_universal_paste', true);
 		bridge.dispatch('settings-open', {});
 		await settle(50);
@@ -158,7 +158,10 @@ describe('open and tours', () => {
 	});
 
 	it('commits a pending rename when it closes', async () => {
-		localStorage.setItem('corvane.customCategories', JSON.stringify([{ id: 'custom-1', label: 'Old', dot: '#111111' }]));
+		localStorage.setItem(
+			'corvane.customCategories',
+			JSON.stringify([{ id: 'custom-1', label: 'Old', dot: '#111111' }])
+		);
 		start();
 		await settle(50);
 		page.spaces.start_rename('custom-1');

@@ -45,8 +45,7 @@ export function refusal(keys: string[]): string | null {
 	return null;
 }
 
-const rejection_text = (error: unknown, fallback: string) =>
-	typeof error === 'string' && error ? error : fallback;
+const rejection_text = (error: unknown, fallback: string) => (typeof error === 'string' && error ? error : fallback);
 
 export class Shortcuts {
 	popupShortcut = $state(DEFAULT_POPUP_SHORTCUT);

@@ -1,11 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeBridge, rejection, settle, type FakeBridge } from '$lib/testing';
-import {
-	NO_KEYS,
-	NO_MODIFIER,
-	SHIFT_ONLY,
-	Shortcuts
-} from './shortcuts.svelte';
+import { NO_KEYS, NO_MODIFIER, SHIFT_ONLY, Shortcuts } from './shortcuts.svelte';
 
 let bridge: FakeBridge;
 let shortcuts: Shortcuts;
@@ -42,10 +37,40 @@ function press({ code, key = code, ctrl, alt, shift, meta }: Key): KeyboardEvent
 describe('recording', () => {
 	it.each<[string, Key[], string[], boolean]>([
 		// pressed in order, recorded keys, still capturing
-		['Ctrl, then Shift, then B', [{ code: 'ControlLeft', ctrl: true }, { code: 'ShiftLeft', ctrl: true, shift: true }, { code: 'KeyB', ctrl: true, shift: true }], ['Control', 'Shift', 'KeyB'], false],
-		['modifiers only', [{ code: 'AltRight', alt: true }, { code: 'MetaLeft', alt: true, meta: true }], ['Alt', 'Super'], true],
-		['Escape, as a key', [{ code: 'ControlLeft', ctrl: true }, { code: 'Escape', ctrl: true }], ['Control', 'Escape'], false],
-		['all four modifiers in their order', [{ code: 'F5', meta: true, shift: true, alt: true, ctrl: true }], ['Control', 'Alt', 'Shift', 'Super', 'F5'], false],
+		[
+			'Ctrl, then Shift, then B',
+			[
+				{ code: 'ControlLeft', ctrl: true },
+				{ code: 'ShiftLeft', ctrl: true, shift: true },
+				{ code: 'KeyB', ctrl: true, shift: true }
+			],
+			['Control', 'Shift', 'KeyB'],
+			false
+		],
+		[
+			'modifiers only',
+			[
+				{ code: 'AltRight', alt: true },
+				{ code: 'MetaLeft', alt: true, meta: true }
+			],
+			['Alt', 'Super'],
+			true
+		],
+		[
+			'Escape, as a key',
+			[
+				{ code: 'ControlLeft', ctrl: true },
+				{ code: 'Escape', ctrl: true }
+			],
+			['Control', 'Escape'],
+			false
+		],
+		[
+			'all four modifiers in their order',
+			[{ code: 'F5', meta: true, shift: true, alt: true, ctrl: true }],
+			['Control', 'Alt', 'Shift', 'Super', 'F5'],
+			false
+		],
 		['a key without modifiers', [{ code: 'Digit1', key: '1' }], ['Digit1'], false]
 	])('%s', (_, keys, recorded, capturing) => {
 		shortcuts.record('popup');
@@ -122,8 +147,14 @@ describe('saving', () => {
 	});
 
 	it.each([
-		['That shortcut is used by the Universal Paste Queue. Pick a different one.', 'That shortcut is used by the Universal Paste Queue. Pick a different one.'],
-		['Failed to register Control+Alt+KeyK: another program holds it', 'Failed to register Control+Alt+KeyK: another program holds it'],
+		[
+			'That shortcut is used by the Universal Paste Queue. Pick a different one.',
+			'That shortcut is used by the Universal Paste Queue. Pick a different one.'
+		],
+		[
+			'Failed to register Control+Alt+KeyK: another program holds it',
+			'Failed to register Control+Alt+KeyK: another program holds it'
+		],
 		['', 'Failed to save shortcut.']
 	])('shows the rejection %j as written and keeps the keys', async (text, shown) => {
 		bridge.answer('update_shortcut', rejection(text));
@@ -147,10 +178,7 @@ describe('reset', () => {
 		await settle();
 		expect(bridge.callsOf('update_shortcut')).toEqual([{ shortcutStr: 'Control+Shift+KeyB' }]);
 		expect(bridge.callsOf('update_paste_queue_shortcut')).toEqual([{ shortcutStr: null }]);
-		expect([shortcuts.popupShortcut, shortcuts.queueShortcut]).toEqual([
-			'Control+Shift+KeyB',
-			'Control+Shift+KeyV'
-		]);
+		expect([shortcuts.popupShortcut, shortcuts.queueShortcut]).toEqual(['Control+Shift+KeyB', 'Control+Shift+KeyV']);
 		expect([shortcuts.saved, shortcuts.feedbackTarget]).toEqual([true, 'queue']);
 	});
 

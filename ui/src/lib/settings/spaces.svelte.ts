@@ -162,9 +162,7 @@ export class Spaces {
 	toggle_hidden(id: string): void {
 		if (id === 'all') return;
 		this.load();
-		this.hidden = this.hidden.includes(id)
-			? this.hidden.filter((h) => h !== id)
-			: [...this.hidden, id];
+		this.hidden = this.hidden.includes(id) ? this.hidden.filter((h) => h !== id) : [...this.hidden, id];
 		this.#save();
 	}
 
@@ -183,8 +181,7 @@ export class Spaces {
 
 	#apply_colour(id: string, colour: string): void {
 		this.colours = { ...this.colours, [id]: colour };
-		if (this.#find_custom(id))
-			this.custom = this.custom.map((c) => (c.id === id ? { ...c, dot: colour } : c));
+		if (this.#find_custom(id)) this.custom = this.custom.map((c) => (c.id === id ? { ...c, dot: colour } : c));
 	}
 
 	open_picker(id: string): void {

@@ -16,7 +16,8 @@ const store = (key: string, value: unknown) =>
 	localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value));
 const stored = (key: string) => JSON.parse(localStorage.getItem(key) ?? 'null');
 const space = (id: string, label: string, dot = '#4a90d9') => ({ id, label, dot });
-const saves = () => bridge.emitted('settings-changed').filter((e) => (e.payload as { kind: string }).kind === 'categories');
+const saves = () =>
+	bridge.emitted('settings-changed').filter((e) => (e.payload as { kind: string }).kind === 'categories');
 
 beforeEach(() => {
 	bridge = installFakeBridge({ label: 'settings' });
@@ -89,7 +90,17 @@ describe('loading', () => {
 		store(KEYS.hidden, ['all', 'image']);
 		spaces.load();
 		expect(spaces.rows.map((r) => r.id)).toEqual([
-			'saved', 'text', 'code', 'link', 'email', 'number', 'image', 'pinned', 'color', 'custom-2', 'custom-1'
+			'saved',
+			'text',
+			'code',
+			'link',
+			'email',
+			'number',
+			'image',
+			'pinned',
+			'color',
+			'custom-2',
+			'custom-1'
 		]);
 		expect(spaces.rows.filter((r) => r.hidden).map((r) => r.id)).toEqual(['image']);
 	});

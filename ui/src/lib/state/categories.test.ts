@@ -3,7 +3,14 @@ import { read_categories, reload_categories, STORAGE_KEYS as K, write_json } fro
 
 describe('category data', () => {
 	it('repairs every damaged key at start, keeping the custom spaces key', () => {
-		for (const key of [K.categoryLabels, K.customCategories, K.categoryColors, K.hiddenCategories, K.categorySymbols, K.categoryOrder])
+		for (const key of [
+			K.categoryLabels,
+			K.customCategories,
+			K.categoryColors,
+			K.hiddenCategories,
+			K.categorySymbols,
+			K.categoryOrder
+		])
 			localStorage.setItem(key, '{damaged');
 		const c = read_categories();
 		expect(c.custom).toEqual([]);
@@ -13,7 +20,8 @@ describe('category data', () => {
 		expect(c.hidden).toEqual([]);
 		expect(c.order).toEqual([]);
 		expect(localStorage.getItem(K.customCategories)).toBe('{damaged');
-		for (const key of [K.categoryLabels, K.hiddenCategories, K.categoryOrder]) expect(localStorage.getItem(key)).toBeNull();
+		for (const key of [K.categoryLabels, K.hiddenCategories, K.categoryOrder])
+			expect(localStorage.getItem(key)).toBeNull();
 		expect(JSON.parse(localStorage.getItem(K.categoryColors)!).text).toBe('#ff6b7c');
 	});
 

@@ -39,11 +39,9 @@ describe('per-clip entries', () => {
 		expect(stored(K.customClipStickers)).toEqual({});
 		expect(stored(K.timerStickerBackup)).toEqual({});
 		clear_clip_entries();
-		expect([K.customClipTitles, K.customClipStickers, K.timerStickerBackup].map((k) => localStorage.getItem(k))).toEqual([
-			null,
-			null,
-			null
-		]);
+		expect(
+			[K.customClipTitles, K.customClipStickers, K.timerStickerBackup].map((k) => localStorage.getItem(k))
+		).toEqual([null, null, null]);
 	});
 
 	it('trims titles, and an empty title or the sticker "none" removes the entry', () => {

@@ -8,8 +8,19 @@ describe('clip order', () => {
 		// list order from get_clips: pinned first, then newest first
 		const list = [clip(9, true), clip(8), clip(7), clip(6), clip(5), clip(4)];
 		const stored = [4, 99, 6, 9]; // 99 was deleted
-		expect(effective_order(list.map((c) => c.id), stored)).toEqual([8, 7, 5, 4, 6, 9]);
-		const sorted = sort_clips(list, order_positions(list.map((c) => c.id), stored));
+		expect(
+			effective_order(
+				list.map((c) => c.id),
+				stored
+			)
+		).toEqual([8, 7, 5, 4, 6, 9]);
+		const sorted = sort_clips(
+			list,
+			order_positions(
+				list.map((c) => c.id),
+				stored
+			)
+		);
 		expect(sorted.map((c) => c.id)).toEqual([9, 8, 7, 5, 4, 6]);
 	});
 

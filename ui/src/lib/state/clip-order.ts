@@ -34,9 +34,7 @@ export interface OrderedClip {
  */
 export function sort_clips<T extends OrderedClip>(clips: readonly T[], positions: ReadonlyMap<number, number>): T[] {
 	const place = (id: number) => positions.get(id) ?? Number.MAX_SAFE_INTEGER;
-	return [...clips].sort(
-		(a, b) => Number(b.pinned) - Number(a.pinned) || place(a.id) - place(b.id) || b.id - a.id
-	);
+	return [...clips].sort((a, b) => Number(b.pinned) - Number(a.pinned) || place(a.id) - place(b.id) || b.id - a.id);
 }
 
 /** True when no pinned clip comes after an unpinned one. */

@@ -16,15 +16,7 @@ export {
 	STORAGE_KEYS,
 	type StorageKey
 } from './keys';
-export {
-	read_json,
-	read_text,
-	remove_key,
-	StoredValueError,
-	write_json,
-	write_text,
-	type OnBad
-} from './storage';
+export { read_json, read_text, remove_key, StoredValueError, write_json, write_text, type OnBad } from './storage';
 export { is_css_hex, type CustomCategory } from './shapes';
 export {
 	category_labels,
@@ -44,12 +36,7 @@ export {
 	read_tour_completed,
 	read_universal_paste
 } from './readers';
-export {
-	reset_tour_completed,
-	write_control_disabled,
-	write_theme,
-	write_tour_completed
-} from './writers';
+export { reset_tour_completed, write_control_disabled, write_theme, write_tour_completed } from './writers';
 export { read_categories, reload_categories, type Categories } from './categories';
 export { seed_category_colors, seed_category_symbols, seed_defaults, space_symbol } from './seeding';
 export { run_storage_migration } from './migration';

@@ -16,15 +16,27 @@ afterEach(() => bridge.uninstall());
 
 describe('settings-changed messages', () => {
 	it.each([
-		[{ kind: 'theme', theme: 'dark' }, { kind: 'theme', theme: 'dark' }],
+		[
+			{ kind: 'theme', theme: 'dark' },
+			{ kind: 'theme', theme: 'dark' }
+		],
 		[{ kind: 'theme', theme: 'purple' }, null],
 		[{ kind: 'theme' }, null],
 		[{ kind: 'categories', extra: 1 }, { kind: 'categories' }],
-		[{ kind: 'universal-paste', enabled: true }, { kind: 'universal-paste', enabled: true }],
+		[
+			{ kind: 'universal-paste', enabled: true },
+			{ kind: 'universal-paste', enabled: true }
+		],
 		[{ kind: 'universal-paste', enabled: 'true' }, null],
-		[{ kind: 'disabled', disabled: false }, { kind: 'disabled', disabled: false }],
+		[
+			{ kind: 'disabled', disabled: false },
+			{ kind: 'disabled', disabled: false }
+		],
 		[{ kind: 'disabled', disabled: 0 }, null],
-		[{ kind: 'shortcut', shortcut: 'Control+Shift+KeyB' }, { kind: 'shortcut', shortcut: 'Control+Shift+KeyB' }],
+		[
+			{ kind: 'shortcut', shortcut: 'Control+Shift+KeyB' },
+			{ kind: 'shortcut', shortcut: 'Control+Shift+KeyB' }
+		],
 		[{ kind: 'paste-queue-shortcut', shortcut: 5 }, null],
 		[{ kind: 'clips-cleared' }, { kind: 'clips-cleared' }],
 		[{ kind: 'queue-cleared' }, { kind: 'queue-cleared' }],

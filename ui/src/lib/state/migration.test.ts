@@ -1,5 +1,11 @@
 import { describe, expect, it, vi } from 'vitest';
-import { STORAGE_KEYS as K, prepare_storage, run_storage_migration, seed_category_colors, seed_category_symbols } from './index';
+import {
+	STORAGE_KEYS as K,
+	prepare_storage,
+	run_storage_migration,
+	seed_category_colors,
+	seed_category_symbols
+} from './index';
 
 describe('start-up migration', () => {
 	it.each([
@@ -81,7 +87,7 @@ describe('seeding', () => {
 		expect(set).not.toHaveBeenCalled();
 	});
 
-	it('replaces missing, empty and picture-emoji symbols and keeps the user\'s own', () => {
+	it("replaces missing, empty and picture-emoji symbols and keeps the user's own", () => {
 		localStorage.setItem(
 			K.categorySymbols,
 			JSON.stringify({ image: '\u{1F5BC}\u{FE0F}', color: '\u{1F5BC}', text: '', code: '</>', 'custom-1': '★' })

@@ -39,7 +39,13 @@ const json_keys: [string, Reader, OnBad, string, unknown][] = [
 			{ id: 'custom-2', label: 'Bad', dot: '#6e8466' }
 		]
 	],
-	[K.categoryColors, read_category_colors, 'remove', '{"text":"#AbCdEf","code":"url(x)","link":"#abc"}', { text: '#AbCdEf' }],
+	[
+		K.categoryColors,
+		read_category_colors,
+		'remove',
+		'{"text":"#AbCdEf","code":"url(x)","link":"#abc"}',
+		{ text: '#AbCdEf' }
+	],
 	[K.hiddenCategories, read_hidden_categories, 'remove', '["code","all",5]', ['code']],
 	[K.categorySymbols, read_category_symbols, 'remove', '{"text":"Tx","code":null}', { text: 'Tx' }],
 	[K.categoryOrder, read_category_order, 'remove', '["link",3,"all"]', ['link', 'all']],

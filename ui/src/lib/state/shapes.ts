@@ -29,8 +29,7 @@ export function list_of<V>(keep: (v: unknown) => v is V): (value: unknown) => V[
 
 export const is_text = (v: unknown): v is string => typeof v === 'string';
 export const is_integer = (v: unknown): v is number => Number.isInteger(v);
-export const is_seconds = (v: unknown): v is number =>
-	typeof v === 'number' && Number.isFinite(v) && v >= 0;
+export const is_seconds = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v) && v >= 0;
 
 /** A custom space as stored in `corvane.customCategories`. */
 export interface CustomCategory {

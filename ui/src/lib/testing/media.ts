@@ -17,8 +17,7 @@ function mediaQueryList(query: string): MediaQueryList {
 			return matches(query);
 		},
 		addListener: (fn: (e: MediaQueryListEvent) => void) => target.addEventListener('change', fn as EventListener),
-		removeListener: (fn: (e: MediaQueryListEvent) => void) =>
-			target.removeEventListener('change', fn as EventListener)
+		removeListener: (fn: (e: MediaQueryListEvent) => void) => target.removeEventListener('change', fn as EventListener)
 	}) as unknown as MediaQueryList;
 	watchers.add(list);
 	return list;

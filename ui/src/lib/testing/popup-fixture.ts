@@ -12,7 +12,11 @@ import { storage_store } from '$lib/popup/storage-store';
 export type Tuple = [string, string, string, number, number, number, number | null];
 
 /** A `get_clips` tuple: newest first is the caller's order. */
-export const clip = (id: number, text = `clip ${id}`, over: Partial<{ category: string; pinned: boolean; saved: boolean; expiresAt: number | null }> = {}): Tuple => [
+export const clip = (
+	id: number,
+	text = `clip ${id}`,
+	over: Partial<{ category: string; pinned: boolean; saved: boolean; expiresAt: number | null }> = {}
+): Tuple => [
 	text,
 	over.category ?? 'text',
 	'2026-12-16 09:00:00',

@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { hsl_to_rgb, parse_color, parse_hex_color, parse_hsl_color, parse_rgb_color, rgb_to_hex, rgb_to_hsl } from './index';
+import {
+	hsl_to_rgb,
+	parse_color,
+	parse_hex_color,
+	parse_hsl_color,
+	parse_rgb_color,
+	rgb_to_hex,
+	rgb_to_hsl
+} from './index';
 
 describe('parse_color', () => {
 	it('reads #0f0 in every form', () => {

@@ -178,9 +178,7 @@ export function parse_color(text: string): ParsedColor | null {
 		original,
 		hex: rgb_to_hex(r, g, b, a),
 		rgb: translucent ? `rgba(${r}, ${g}, ${b}, ${alpha_text(a)})` : `rgb(${r}, ${g}, ${b})`,
-		hsl: translucent
-			? `hsla(${hsl.h}, ${hsl.s}%, ${hsl.l}%, ${alpha_text(a)})`
-			: `hsl(${hsl.h}, ${hsl.s}%, ${hsl.l}%)`,
+		hsl: translucent ? `hsla(${hsl.h}, ${hsl.s}%, ${hsl.l}%, ${alpha_text(a)})` : `hsl(${hsl.h}, ${hsl.s}%, ${hsl.l}%)`,
 		rgbaArray: [r, g, b, a]
 	};
 }

@@ -40,7 +40,8 @@ describe('relative_time across a change of time zone', () => {
 
 	// 23:30 UTC is already the next day in Tokyo.
 	const created_at = '2026-12-10 23:30:00';
-	const date_in = (timeZone: string) => new Intl.DateTimeFormat(undefined, { timeZone }).format(Date.parse('2026-12-10T23:30:00Z'));
+	const date_in = (timeZone: string) =>
+		new Intl.DateTimeFormat(undefined, { timeZone }).format(Date.parse('2026-12-10T23:30:00Z'));
 
 	it('gives the date of the zone the program runs in now, within a second of the change', () => {
 		process.env.TZ = 'UTC';

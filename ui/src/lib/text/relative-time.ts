@@ -47,7 +47,14 @@ function digits(text: string, from: number, count: number): number {
 
 /** The store's own form "YYYY-MM-DD HH:MM:SS" of a real date; NaN for any other text. */
 function parse_plain(text: string): number {
-	if (text.length !== 19 || text[4] !== '-' || text[7] !== '-' || text[10] !== ' ' || text[13] !== ':' || text[16] !== ':')
+	if (
+		text.length !== 19 ||
+		text[4] !== '-' ||
+		text[7] !== '-' ||
+		text[10] !== ' ' ||
+		text[13] !== ':' ||
+		text[16] !== ':'
+	)
 		return NaN;
 	const y = digits(text, 0, 4);
 	const mo = digits(text, 5, 2);

@@ -24,7 +24,7 @@ function fake_fetch(status: number, body: string) {
 }
 
 describe('site addresses', () => {
-	it('come from the build\'s update endpoint', () => {
+	it("come from the build's update endpoint", () => {
 		expect(MANIFEST_URL).toMatch(/^https:\/\//);
 		expect(SITE_ORIGIN).toBe(new URL(MANIFEST_URL).origin);
 		expect(SITE.updatePage).toBe(`${SITE_ORIGIN}/?from=update`);
@@ -65,7 +65,10 @@ describe('versions and manifests', () => {
 
 describe('fetch_update_offer', () => {
 	it('offers a newer version with its notes and downloads, fetched without cache', async () => {
-		const fetcher = fake_fetch(200, JSON.stringify({ version: '2.3.0', notes: 'Faster', platforms: { 'linux-x86_64': { url: `${SITE_ORIGIN}/l` } } }));
+		const fetcher = fake_fetch(
+			200,
+			JSON.stringify({ version: '2.3.0', notes: 'Faster', platforms: { 'linux-x86_64': { url: `${SITE_ORIGIN}/l` } } })
+		);
 		await expect(fetch_update_offer(fetcher)).resolves.toEqual({
 			version: '2.3.0',
 			notes: 'Faster',
@@ -132,7 +135,9 @@ describe('install_update_or_download', () => {
 		['a file', 'file:///etc/passwd'],
 		['no address', 'not a url']
 	])('takes only https addresses on the site: %s gives the fallback', (_name, address) => {
-		expect(platform_download_address({ version: '9', downloads: { 'linux-x86_64': address } })).toBe(SITE.linuxDownload);
+		expect(platform_download_address({ version: '9', downloads: { 'linux-x86_64': address } })).toBe(
+			SITE.linuxDownload
+		);
 	});
 
 	it('falls back by platform: own entry, default, site download, home page', () => {

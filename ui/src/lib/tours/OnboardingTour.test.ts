@@ -3,7 +3,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import OnboardingTour from './OnboardingTour.svelte';
 import type { TourStep } from './tour-steps';
 
-const centre = (title: string): TourStep => ({ selector: null, placement: 'center', title, description: `${title} text` });
+const centre = (title: string): TourStep => ({
+	selector: null,
+	placement: 'center',
+	title,
+	description: `${title} text`
+});
 const at = (id: string, title: string, optional = false): TourStep => ({
 	selector: `[data-tour="${id}"]`,
 	title,

@@ -82,7 +82,10 @@ describe('settings tour', () => {
 			if (mark) {
 				const target = box_of(document.querySelector(mark)!);
 				expect(target.height, title).toBeGreaterThan(0);
-				expect(overlap(card_box(), target), `${title}: card ${JSON.stringify(card_box())} on ${JSON.stringify(target)}`).toBe(false);
+				expect(
+					overlap(card_box(), target),
+					`${title}: card ${JSON.stringify(card_box())} on ${JSON.stringify(target)}`
+				).toBe(false);
 			}
 			const next = screen.queryByRole('button', { name: 'Continue' });
 			if (!next) break;

@@ -76,9 +76,7 @@ export function place_card(
 	const roomAbove = box.top - CARD_MARGIN;
 	const fits = card.height + CARD_GAP;
 	const below =
-		placement === 'above'
-			? !(roomAbove >= fits || roomAbove > roomBelow)
-			: roomBelow >= fits || roomBelow >= roomAbove;
+		placement === 'above' ? !(roomAbove >= fits || roomAbove > roomBelow) : roomBelow >= fits || roomBelow >= roomAbove;
 	const rawTop = below ? bottom + CARD_GAP : box.top - card.height - CARD_GAP;
 	const top = clamp(rawTop, CARD_MARGIN, H - card.height - CARD_MARGIN);
 	const centreX = box.left + box.width / 2;

@@ -24,11 +24,7 @@ export function next_index(steps: TourStep[], current: number, doc: Document = d
 }
 
 /** The first later step that can be shown, or null when none is left. */
-export function skip_forward_index(
-	steps: TourStep[],
-	current: number,
-	doc: Document = document
-): number | null {
+export function skip_forward_index(steps: TourStep[], current: number, doc: Document = document): number | null {
 	for (let t = current + 1; t < steps.length; t += 1) if (passable(steps[t], doc)) return t;
 	return null;
 }

@@ -145,8 +145,7 @@ export function settings_tour_steps(select_tab: (tab: SettingsTab) => Promise<vo
 			placement: 'above',
 			prepare: on('General'),
 			title: 'Settings tour complete',
-			description:
-				'You’re set. Replay the dashboard or settings tour anytime from this Onboarding section.'
+			description: 'You’re set. Replay the dashboard or settings tour anytime from this Onboarding section.'
 		}
 	];
 }
