@@ -21,6 +21,7 @@
 #include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
 #include "database/open.h"
+#include "database/setting_keys.h"
 #include "database/settings.h"
 #include "platform/detached_thread.h"
 #include "platform/fatal.h"
@@ -145,7 +146,7 @@ void start_capture(platform::App& app) {
   auto db = database::make_db_handle(database::db_open(db_path.string()), db_path.string());
   {
     std::lock_guard lock(db->lock);
-    if (!database::db_set_setting(db->conn, "clipboard_paused", "false"))
+    if (!database::db_set_setting(db->conn, database::keys::kClipboardPaused, "false"))
       stop("failed to set setting");
   }
   clipboard::paused_flag.exchange(false);

@@ -3,8 +3,10 @@
 #include <deque>
 #include <mutex>
 
+#include "base/event_names.h"
 #include "clipboard/data_url.h"
 #include "clipboard/file_names.h"
+#include "database/setting_keys.h"
 #include "database/settings.h"
 
 namespace corvane::clipboard {
@@ -72,9 +74,9 @@ void empty_paste_queue() {
 void queue_copied_text(sqlite3* conn, platform::App& app, const std::string& text) {
   if (clipboard::is_image_file_name(text)) return;
   if (clipboard::is_image_data_url(text)) return;
-  if (!database::db_setting_is_true(conn, "universal_paste")) return;
+  if (!database::db_setting_is_true(conn, database::keys::kUniversalPaste)) return;
   push_paste_queue(text);
-  app.emit("queue-updated", nullptr);
+  app.emit(events::kQueueUpdated, nullptr);
 }
 
 std::size_t peek_paste_queue(std::size_t n, const std::function<void(const std::string&)>& visit) {
@@ -95,7 +97,7 @@ void clear_queue(platform::App& app) {
   std::lock_guard lock(q.lock);
   q.front_serial += q.texts.size();
   q.texts.clear();
-  app.emit("queue-updated", nullptr);
+  app.emit(events::kQueueUpdated, nullptr);
 }
 
 }  // namespace corvane::clipboard

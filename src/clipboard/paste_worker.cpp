@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/event_names.h"
 #include "clipboard/own_write_record.h"
 #include "clipboard/paste_queue.h"
 #include "clipboard/watcher_memory.h"
@@ -118,7 +119,7 @@ void settle_unconfirmed_paste(platform::App& app) {
   const UnconfirmedPaste was = *unconfirmed;
   unconfirmed.reset();
   if (platform::clipboard().text_reads() > was.reads && remove_paste_queue_front(was.serial))
-    app.emit("queue-updated", nullptr);
+    app.emit(events::kQueueUpdated, nullptr);
 }
 
 }  // namespace
@@ -134,7 +135,7 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
   std::optional<QueueFront> front = paste_queue_front();
   if (!front) {
     clipboard::paste_in_progress.store(false);  // may be left set by the step before
-    app.emit("queue-empty", nullptr);
+    app.emit(events::kQueueEmpty, nullptr);
     return;
   }
   clipboard::paste_in_progress.store(true);
@@ -145,7 +146,7 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
   if (!write_with_retries(front->text)) {
     std::fputs("Failed to set clipboard after 5 attempts\n", stderr);
     end_step();
-    app.emit("queue-updated", nullptr);
+    app.emit(events::kQueueUpdated, nullptr);
     return;
   }
   clock.sleep_for(milliseconds(100));
@@ -169,7 +170,7 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
     std::fputs("Corvane: no program took the pasted text; it stays first in the queue\n", stderr);
     unconfirmed = UnconfirmedPaste{front->serial, reads};
   } else if (remove_paste_queue_front(front->serial)) {
-    app.emit("queue-updated", nullptr);
+    app.emit(events::kQueueUpdated, nullptr);
   }
   clock.sleep_for(milliseconds(150));
   keys.give_back_keys();  // the target has handled the chord, or never will

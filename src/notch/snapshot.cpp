@@ -4,6 +4,7 @@
 
 #include "clipboard/watcher_memory.h"
 #include "database/clip_queries.h"
+#include "database/setting_keys.h"
 #include "database/settings.h"
 #include "database/statement.h"
 #include "notch/notch_json.h"
@@ -63,7 +64,8 @@ Result<NotchSnapshot> get_notch_snapshot(const database::DbHandle& db) {
   snapshot.recents = std::move(*recents);
   for (std::size_t i = 0; i < snapshot.recents.size(); ++i)
     snapshot.recents[i].position = static_cast<std::int64_t>(i) + 1;
-  snapshot.universal_paste = database::db_setting_is_true(db->conn, "universal_paste");
+  snapshot.universal_paste =
+      database::db_setting_is_true(db->conn, database::keys::kUniversalPaste);
   snapshot.paused = clipboard::paused_flag.load();
   return Result<NotchSnapshot>::ok(std::move(snapshot));
 }

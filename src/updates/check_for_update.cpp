@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/event_names.h"
 #include "platform/updater/updater.h"
 #include "updates/update_state.h"
 
@@ -17,7 +18,7 @@ Result<std::optional<UpdateInfo>> check_for_update(platform::App& app) {
   std::optional<UpdateInfo> info;
   if (*outcome) info = make_update_info(**outcome);
   replace_pending_update(std::move(*outcome));
-  if (info) app.emit(kUpdateAvailableEvent, *info);
+  if (info) app.emit(events::kUpdateAvailable, *info);
   return R::ok(std::move(info));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/event_names.h"
 #include "platform/monitors.h"
 #include "platform/window.h"
 #include "windows/pixels.h"
@@ -86,7 +87,7 @@ void toggle_control_window(platform::App& app, const platform::Rect& icon, doubl
   (void)control->set_always_on_top(true);
   (void)control->show();
   (void)control->set_focus();
-  app.emit("control-open", nullptr);
+  app.emit(events::kControlOpen, nullptr);
 }
 
 void fit_control_height(double height) {
@@ -125,7 +126,7 @@ void show_settings_window(platform::App& app) {
   (void)settings->center();
   (void)settings->show();
   (void)settings->set_focus();
-  app.emit("settings-open", nullptr);
+  app.emit(events::kSettingsOpen, nullptr);
 }
 
 }  // namespace corvane::windows

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "base/event_names.h"
 #include "platform/app.h"
 #include "platform/gtk/focus_x11.h"
 #include "platform/gtk/hidden_page_garbage.h"
@@ -60,7 +61,7 @@ struct WindowSignals {
     ev.kind = WindowEventKind::Focused;
     ev.focused = focused;
     deliver_window_event(*w, ev);
-    app().emit_to(w->label(), "corvane://focus", focused);
+    app().emit_to(w->label(), events::kWindowFocus, focused);
   }
 
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
@@ -74,7 +75,7 @@ struct WindowSignals {
       ev.kind = WindowEventKind::Resized;
       ev.size = size;
       deliver_window_event(*w, ev);
-      app().emit_to(w->label(), "corvane://resize",
+      app().emit_to(w->label(), events::kWindowResize,
                     {{"width", size.width}, {"height", size.height}});
     }
     return FALSE;
