@@ -31,23 +31,6 @@ void push_paste_queue(const std::string& text) {
   q.texts.push_back(text);
 }
 
-void push_front_paste_queue(std::string text) {
-  auto& q = paste_queue();
-  std::lock_guard lock(q.lock);
-  q.texts.push_front(std::move(text));
-  --q.front_serial;
-}
-
-std::optional<std::string> pop_paste_queue() {
-  auto& q = paste_queue();
-  std::lock_guard lock(q.lock);
-  if (q.texts.empty()) return std::nullopt;
-  std::string front = std::move(q.texts.front());
-  q.texts.pop_front();
-  ++q.front_serial;
-  return front;
-}
-
 std::optional<QueueFront> paste_queue_front() {
   auto& q = paste_queue();
   std::lock_guard lock(q.lock);
