@@ -176,7 +176,8 @@ Status setup_app(platform::App& app, const SetupHooks& hooks) {
     later_start_show.store(
         new std::function<void()>([&app, show = hooks.show_dashboard] { app.post_to_ui(show); }));
 
-  if (auto popup = platform::window("popup")) popup->set_ignore_cursor_events(true);
+  // Fails only for a window already closed, which no click can reach.
+  if (auto popup = platform::window("popup")) (void)popup->set_ignore_cursor_events(true);
   if (hooks.register_shortcuts) hooks.register_shortcuts(app, capture_db);
   if (hooks.start_update_task) hooks.start_update_task(app);
 

@@ -19,7 +19,7 @@ Result<bool> set_clipboard_paused(platform::App& app, const database::DbHandle& 
     stored = database::db_set_setting(db->conn, database::keys::kClipboardPaused,
                                       paused ? "true" : "false");
   }
-  if (!stored) return Result<bool>::fail(stored.error);
+  if (!stored) return fail(stored.error);
   if (was_paused && !paused) reset_clipboard_baseline();
   app.emit(events::kClipboardPausedChanged, {{"paused", paused}});
   app.emit(events::kSettingsChanged, {{"kind", "disabled"}, {"disabled", paused}});

@@ -60,7 +60,7 @@ Result<NotchSnapshot> get_notch_snapshot(const database::DbHandle& db) {
   snapshot.today = stats.today;
   auto recents =
       list_rows(db->conn, kRecentsSql, {kPreviewChars, kRecentCount}, map_notch_recent_row);
-  if (!recents) return Result<NotchSnapshot>::fail(recents.error);
+  if (!recents) return fail(recents.error);
   snapshot.recents = std::move(*recents);
   for (std::size_t i = 0; i < snapshot.recents.size(); ++i)
     snapshot.recents[i].position = static_cast<std::int64_t>(i) + 1;

@@ -177,27 +177,27 @@ Result<std::string> update_paste_queue_shortcut(platform::App& app, const databa
   std::string text = shortcut_str && !is_blank(*shortcut_str) ? *shortcut_str
                                                               : database::kDefaultPasteNextShortcut;
   auto parsed = platform::parse_hotkey(text);
-  if (!parsed) return Result<std::string>::fail(parsed.error);
-  if (Status s = check_modifiers(*parsed); !s) return Result<std::string>::fail(s.error);
+  if (!parsed) return fail(parsed.error);
+  if (Status s = check_modifiers(*parsed); !s) return fail(s.error);
   std::optional<std::string> old;
   bool queue_on = false;
   {
     std::lock_guard lock(db->lock);
     std::string popup_text = database::db_get_setting(db->conn, database::keys::kShortcut)
                                  .value_or(database::kDefaultPopupShortcut);
-    if (same_hotkey(text, popup_text)) return Result<std::string>::fail(kUsedByPopup);
+    if (same_hotkey(text, popup_text)) return fail(kUsedByPopup);
     old = database::db_get_setting(db->conn, database::keys::kPasteQueueShortcut);
     queue_on = database::db_setting_is_true(db->conn, database::keys::kUniversalPaste);
     if (Status s = database::db_set_setting(db->conn, database::keys::kPasteQueueShortcut, text);
         !s)
-      return Result<std::string>::fail(s.error);
+      return fail(s.error);
   }
   // Only a queue that is on holds the grab; otherwise the text waits for it.
   if (queue_on) {
     if (Status s = register_or_restore(app, db, database::keys::kPasteQueueShortcut, old,
                                        &Registration::paste_next);
         !s)
-      return Result<std::string>::fail(s.error);
+      return fail(s.error);
   } else {
     register_shortcuts(app, db);
   }

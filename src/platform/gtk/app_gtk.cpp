@@ -53,8 +53,9 @@ struct GtkApp final : App {
 
   void emit(std::string_view event, const nlohmann::ordered_json& payload) override {
     std::string script = event_script(event, payload);
+    // A window closed meanwhile has no page left to hear it.
     post_to_main([script] {
-      for (auto& w : windows()) w->eval(script);
+      for (auto& w : windows()) (void)w->eval(script);
     });
   }
 
@@ -73,7 +74,7 @@ struct GtkApp final : App {
     std::string script = event_script(event, payload);
     std::string target(label);
     post_to_main([script, target] {
-      if (auto w = window(target)) w->eval(script);
+      if (auto w = window(target)) (void)w->eval(script);  // closed: nobody to hear it
     });
   }
 
@@ -217,8 +218,9 @@ Status run_app(AppBuilder builder, AppContext context) {
   if (automation && first) enable_automation(web, first, ctx->package_info);
   for (auto& [def, w] : created) {
     if (!def->visible) continue;
-    w->show();
-    if (def->focus) w->set_focus();
+    // On the UI thread these fail only for a window already closed.
+    (void)w->show();
+    if (def->focus) (void)w->set_focus();
   }
 
   startup_mark("windows shown");

@@ -279,11 +279,11 @@ struct GtkClipboardFacility final : Clipboard {
 
   Result<RgbaImage> get_image() override {
     std::lock_guard lock(reader_m);
-    if (!reader_ok) return Result<RgbaImage>::fail("no clipboard");
+    if (!reader_ok) return fail("no clipboard");
     if (own()) {
       std::lock_guard l(own_m);
       if (own_image) return Result<RgbaImage>::ok(*own_image);
-      return Result<RgbaImage>::fail("no image on the clipboard");
+      return fail("no image on the clipboard");
     }
     std::string bytes, error = "no image on the clipboard";
     bool got = convert_first(
@@ -294,7 +294,7 @@ struct GtkClipboardFacility final : Clipboard {
         },
         error);
     capture_mark("image transfer");
-    if (!got) return Result<RgbaImage>::fail(error);
+    if (!got) return fail(error);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const bool plain = is_plain_rgba_png(data, bytes.size());
     Result<RgbaImage> image = decode_clipboard_image(data, bytes.size(), plain);
