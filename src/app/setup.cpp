@@ -17,6 +17,7 @@
 
 #include "app/app_icon.h"
 #include "app/db_state.h"
+#include "base/log.h"
 #include "clipboard/watcher.h"
 #include "clipboard/watcher_jobs.h"
 #include "clipboard/watcher_memory.h"
@@ -133,9 +134,7 @@ void claim_or_hand_over() {
   auto listening = platform::listen_for_later_starts(socket, [] {
     if (auto* show = later_start_show.load()) (*show)();
   });
-  if (!listening)
-    std::fprintf(stderr, "[corvane] later starts cannot reach this one: %s\n",
-                 listening.error.c_str());
+  if (!listening) log_line("later starts cannot reach this one: " + listening.error);
 }
 
 void start_capture(platform::App& app) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/event_names.h"
+#include "base/log.h"
 #include "clipboard/own_write_record.h"
 #include "clipboard/paste_queue.h"
 #include "clipboard/watcher_memory.h"
@@ -144,7 +145,7 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
   auto& clock = platform::clock();
   auto& keys = platform::synthetic_keys();
   if (!write_with_retries(front->text)) {
-    std::fputs("Failed to set clipboard after 5 attempts\n", stderr);
+    log_exact("Failed to set clipboard after 5 attempts");
     end_step();
     app.emit(events::kQueueUpdated, nullptr);
     return;
@@ -163,11 +164,9 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
   // A chord that did not go out, or that no target took (the user's own
   // keys can turn it into another combination), leaves the text first.
   if (!keys.send(platform::paste_chord_batch(), platform::KeyHold::Batch)) {
-    std::fputs(
-        "Corvane: the paste keystroke could not be sent; the text stays first in the queue\n",
-        stderr);
+    log_line("the paste keystroke could not be sent; the text stays first in the queue");
   } else if (!board.wait_for_text_read(reads, kTargetReadWait)) {
-    std::fputs("Corvane: no program took the pasted text; it stays first in the queue\n", stderr);
+    log_line("no program took the pasted text; it stays first in the queue");
     unconfirmed = UnconfirmedPaste{front->serial, reads};
   } else if (remove_paste_queue_front(front->serial)) {
     app.emit(events::kQueueUpdated, nullptr);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/log.h"
 #include "clipboard/baseline.h"
 #include "clipboard/classify.h"
 #include "clipboard/data_url.h"
@@ -291,7 +292,7 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
   } catch (const std::bad_alloc&) {
     // A copy far larger than the memory left (any lock taken was let go on
     // the way out): give these contents up, as an unreadable copy is.
-    std::fputs("Corvane: a copy was given up: the memory to read it ran out\n", stderr);
+    log_line("a copy was given up: the memory to read it ran out");
     store_last_sequence(state.looking_at);
     end_of_poll(state, state.looking_at);
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/event_names.h"
+#include "base/log.h"
 #include "platform/updater/updater.h"
 #include "updates/update_state.h"
 
@@ -29,10 +30,7 @@ namespace {
 void check_cycle(platform::App& app) {
   if (!update_installing.load()) {
     auto outcome = check_for_update(app);
-    if (!outcome) {
-      const std::string line = "Update check failed: " + outcome.error + "\n";
-      std::fputs(line.c_str(), stderr);
-    }
+    if (!outcome) log_exact("Update check failed: " + outcome.error);
   }
   app.spawn_after(kCheckPeriod, [&app] { check_cycle(app); });
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/event_names.h"
+#include "base/log.h"
 #include "platform/monitors.h"
 #include "platform/window.h"
 #include "windows/pixels.h"
@@ -49,7 +50,7 @@ void toggle_control_window(platform::App& app, const platform::Rect& icon, doubl
                            double click_y) {
   auto control = platform::window("control");
   if (!control) {
-    std::fputs("[corvane] control window missing\n", stderr);
+    log_line("control window missing");
     return;
   }
   auto visible = control->is_visible();

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/event_names.h"
+#include "base/log.h"
 #include "clipboard/paste_worker.h"
 #include "clipboard/unicode_text.h"
 #include "database/setting_keys.h"
@@ -79,9 +80,7 @@ Registration rebuild_shortcuts(platform::App& app, const database::DbHandle& db)
   r.paste_next =
       keys.register_hotkey(parse_or(paste_text, database::kDefaultPasteNextShortcut),
                            [a](platform::HotkeyState st) { handle_paste_next_shortcut(*a, st); });
-  if (!r.paste_next)
-    std::fprintf(stderr, "Failed to register paste next shortcut: %s\n",
-                 r.paste_next.error.c_str());
+  if (!r.paste_next) log_exact("Failed to register paste next shortcut: " + r.paste_next.error);
   return r;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/log.h"
 #include "platform/app.h"
 #include "platform/fatal.h"
 #include "platform/framework_commands.h"
@@ -96,7 +97,7 @@ struct GtkApp final : App {
   void restart() override {
     post_to_main([] {
       const std::string why = restart_process(saved_argv);
-      std::fprintf(stderr, "[corvane] restart failed: %s\n", why.c_str());
+      log_line("restart failed: " + why);
       std::fflush(nullptr);
       _exit(1);
     });

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/log.h"
 #include "platform/capture_trace.h"
 #include "platform/gtk/clipboard_image_codec.h"
 #include "platform/gtk/main_thread.h"
@@ -119,8 +120,7 @@ struct GtkClipboardFacility final : Clipboard {
   void open_reader() {
     wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     reader_ok = reader.open([this](Window owner) { on_owner_change(owner); }, kOwnerSilence);
-    if (!reader_ok)
-      std::fprintf(stderr, "Corvane: the clipboard cannot be watched (no display or no XFixes)\n");
+    if (!reader_ok) log_line("the clipboard cannot be watched (no display or no XFixes)");
     if (reader_ok) heard_owner = reader.owner();
   }
 
@@ -214,7 +214,7 @@ struct GtkClipboardFacility final : Clipboard {
           return false;
         case Outcome::too_large:
           o.too_large = true;
-          std::fprintf(stderr, "Corvane: a copy was given up: %s (%s)\n", kTooLarge, name);
+          log_line(std::string("a copy was given up: ") + kTooLarge + " (" + name + ")");
           error = kTooLarge;
           return false;
         case Outcome::superseded:
