@@ -12,17 +12,14 @@ Result<std::reference_wrapper<platform::App>> decode_param(const platform::Comma
 Result<database::DbHandle> decode_param(const platform::CommandCall& call, StateParam) {
   auto state = platform::state<DbState>();
   if (!state || !state->db)
-    return Result<database::DbHandle>::fail("state not managed for field `state` on command `" +
-                                            call.name + "`");
+    return fail("state not managed for field `state` on command `" + call.name + "`");
   return Result<database::DbHandle>::ok(state->db);
 }
 
 Result<std::shared_ptr<platform::Window>> decode_param(const platform::CommandCall& call,
                                                        WindowParam) {
   auto w = platform::window(call.window);
-  if (!w)
-    return Result<std::shared_ptr<platform::Window>>::fail("no window `" + call.window +
-                                                           "` for command `" + call.name + "`");
+  if (!w) return fail("no window `" + call.window + "` for command `" + call.name + "`");
   return Result<std::shared_ptr<platform::Window>>::ok(std::move(w));
 }
 

@@ -65,21 +65,18 @@ inline nlohmann::ordered_json json_of(std::vector<database::ClipRow>&& rows) {
 
 // Body results as answers: nothing is null, an error text rejects.
 inline Result<nlohmann::ordered_json> to_answer(const Status& s) {
-  return s ? Result<nlohmann::ordered_json>::ok(nullptr)
-           : Result<nlohmann::ordered_json>::fail(s.error);
+  return s ? Result<nlohmann::ordered_json>::ok(nullptr) : fail(s.error);
 }
 inline Result<nlohmann::ordered_json> to_answer(Status&& s) {
   return to_answer(static_cast<const Status&>(s));
 }
 template <class T>
 Result<nlohmann::ordered_json> to_answer(const Result<T>& r) {
-  return r ? Result<nlohmann::ordered_json>::ok(json_of(*r))
-           : Result<nlohmann::ordered_json>::fail(r.error);
+  return r ? Result<nlohmann::ordered_json>::ok(json_of(*r)) : fail(r.error);
 }
 template <class T>
 Result<nlohmann::ordered_json> to_answer(Result<T>&& r) {
-  return r ? Result<nlohmann::ordered_json>::ok(json_of(std::move(*r)))
-           : Result<nlohmann::ordered_json>::fail(std::move(r.error));
+  return r ? Result<nlohmann::ordered_json>::ok(json_of(std::move(*r))) : fail(std::move(r.error));
 }
 // A body that builds its JSON itself hands it over as it is.
 inline Result<nlohmann::ordered_json> to_answer(Result<nlohmann::ordered_json>&& r) {
@@ -107,7 +104,7 @@ template <class Body, class Done, class P, class... Rest>
 Result<nlohmann::ordered_json> decode_then_run(const platform::CommandCall& call, const Body& body,
                                                Done&& done, const P& param, const Rest&... rest) {
   auto value = decode_param(call, param);
-  if (!value) return Result<nlohmann::ordered_json>::fail(value.error);
+  if (!value) return fail(value.error);
   return decode_then_run(
       call, body, std::tuple_cat(std::move(done), std::make_tuple(std::move(*value))), rest...);
 }

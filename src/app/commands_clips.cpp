@@ -16,7 +16,7 @@ Result<nlohmann::ordered_json> list_clips(const database::DbHandle& db,
                                           std::optional<std::string> since) {
   if (!since) return to_answer(get_clips(db, limit));
   auto answer = get_clips_since(db, *since, limit);
-  if (!answer) return Result<nlohmann::ordered_json>::fail(std::move(answer.error));
+  if (!answer) return fail(std::move(answer.error));
   nlohmann::ordered_json out = {{"revision", std::move(answer->revision)}, {"clips", nullptr}};
   if (answer->clips) out["clips"] = database::clip_list_json(std::move(*answer->clips));
   if (answer->delta) {

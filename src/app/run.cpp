@@ -30,14 +30,6 @@ platform::AssetSource embedded_asset_source() {
 
 }  // namespace
 
-Hooks default_hooks() {
-  return Hooks{[] { return ok_status(); },
-               [](platform::Window&, platform::WindowEvent&) {},
-               [](platform::CommandCall&) { return false; },
-               {},
-               {}};
-}
-
 platform::AppBuilder make_builder(Hooks hooks) {
   platform::AppBuilder b;
   b.plugins = {{"opener", platform::kOpenerLinkScript},

@@ -5,7 +5,7 @@
 
 namespace corvane::app {
 
-// The program's three hooks.
+// The program's five hooks.
 struct Hooks {
   std::function<Status()> setup;
   platform::WindowEventHandler window_event;
@@ -17,17 +17,13 @@ struct Hooks {
   std::function<void()> early_start;
 };
 
-// Hooks of this build: nothing to set up yet, no window-event decisions, and
-// no program commands, so every name is answered as not found.
-Hooks default_hooks();
-
 // The builder `run` hands the framework: plugins in registration order
 // (opener, global shortcuts, updater, process) and the hooks.
 platform::AppBuilder make_builder(Hooks hooks);
 
 // Builds the configuration, creates the windows and runs the event loop;
 // does not return.
-[[noreturn]] void run(Hooks hooks = default_hooks());
+[[noreturn]] void run(Hooks hooks);
 
 // The process entry: keeps the arguments for the framework, then runs.
 [[noreturn]] void process_main(int argc, char** argv);

@@ -18,10 +18,12 @@
 #include "app/app_icon.h"
 #include "app/db_state.h"
 #include "base/detached_thread.h"
+#include "base/log.h"
 #include "clipboard/capture/watcher.h"
 #include "clipboard/capture/watcher_jobs.h"
 #include "clipboard/capture/watcher_memory.h"
 #include "database/open.h"
+#include "database/setting_keys.h"
 #include "database/settings.h"
 #include "platform/folders.h"
 #include "platform/framework/fatal.h"
@@ -132,9 +134,7 @@ void claim_or_hand_over() {
   auto listening = platform::listen_for_later_starts(socket, [] {
     if (auto* show = later_start_show.load()) (*show)();
   });
-  if (!listening)
-    std::fprintf(stderr, "[corvane] later starts cannot reach this one: %s\n",
-                 listening.error.c_str());
+  if (!listening) log_line("later starts cannot reach this one: " + listening.error);
 }
 
 void start_capture(platform::App& app) {
@@ -145,7 +145,7 @@ void start_capture(platform::App& app) {
   auto db = database::make_db_handle(database::db_open(db_path.string()), db_path.string());
   {
     std::lock_guard lock(db->lock);
-    if (!database::db_set_setting(db->conn, "clipboard_paused", "false"))
+    if (!database::db_set_setting(db->conn, database::keys::kClipboardPaused, "false"))
       stop("failed to set setting");
   }
   clipboard::paused_flag.exchange(false);
@@ -175,7 +175,8 @@ Status setup_app(platform::App& app, const SetupHooks& hooks) {
     later_start_show.store(
         new std::function<void()>([&app, show = hooks.show_dashboard] { app.post_to_ui(show); }));
 
-  if (auto popup = platform::window("popup")) popup->set_ignore_cursor_events(true);
+  // Fails only for a window already closed, which no click can reach.
+  if (auto popup = platform::window("popup")) (void)popup->set_ignore_cursor_events(true);
   if (hooks.register_shortcuts) hooks.register_shortcuts(app, capture_db);
   if (hooks.start_update_task) hooks.start_update_task(app);
 

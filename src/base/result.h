@@ -1,6 +1,7 @@
 #pragma once
 // A value or an error text: what every platform operation and most of the
 // program's own operations answer (the error text travels to the page as is).
+// Both are [[nodiscard]]: a dropped result is a failure nobody hears of.
 
 #include <optional>
 #include <string>
@@ -10,7 +11,7 @@
 namespace corvane {
 
 template <class T>
-struct Result {
+struct [[nodiscard]] Result {
   std::optional<T> value;
   std::string error;
 
@@ -26,5 +27,21 @@ struct Result {
 // Success without a value, or an error text.
 using Status = Result<std::monostate>;
 inline Status ok_status() { return Status::ok({}); }
+
+// An error text on its way to whichever result the function answers:
+// `return fail("text");` in a function answering a Result<T> or a Status.
+struct [[nodiscard]] Failure {
+  std::string error;
+
+  template <class T>
+  operator Result<T>() && {
+    return Result<T>::fail(std::move(error));
+  }
+  template <class T>
+  operator Result<T>() const& {
+    return Result<T>::fail(error);
+  }
+};
+inline Failure fail(std::string error) { return Failure{std::move(error)}; }
 
 }  // namespace corvane

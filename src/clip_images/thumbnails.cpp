@@ -175,12 +175,6 @@ std::optional<std::string> get_clip_preview(const database::DbHandle& db, std::i
   return cached_or_built(preview_cache(), db, {0, id, side}, &build_lock);
 }
 
-void cache_notch_thumb(long long store, std::int64_t id, const std::string& thumb) {
-  auto& cache = thumbnail_cache();
-  std::lock_guard lock(cache.lock);
-  insert_locked(cache, {store, id, kThumbMaxSide}, thumb);
-}
-
 void forget_thumbnail(std::int64_t id) {
   forget_locked(thumbnail_cache(), id);
   forget_locked(preview_cache(), id);

@@ -48,10 +48,6 @@ std::optional<std::string> get_notch_thumb(const database::DbHandle& db, std::in
 std::optional<std::string> get_clip_preview(const database::DbHandle& db, std::int64_t id,
                                             std::int64_t max_side);
 
-// Keeps a copy at the newest end, replacing the entry of the clip in the
-// store of connection serial `store`, dropping the oldest beyond 24.
-void cache_notch_thumb(long long store, std::int64_t id, const std::string& thumb);
-
 // A deleted clip (or a cleared history) must not stay readable through the
 // cache; a build already under way when one of these runs is not cached.
 void forget_thumbnail(std::int64_t id);

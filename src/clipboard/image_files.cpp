@@ -82,15 +82,13 @@ std::string path_text(std::string_view raw) {
 
 Result<std::string> download_image(const std::string& content, const std::string& filename) {
   auto bytes = decode_image_data_url(content);
-  if (!bytes) return Result<std::string>::fail(bytes.error);
+  if (!bytes) return fail(bytes.error);
 
   auto dir = platform::folders().downloads_dir();
-  if (!dir) return Result<std::string>::fail("Failed to get download directory: " + dir.error);
+  if (!dir) return fail("Failed to get download directory: " + dir.error);
 
-  if (auto fault = plain_name_fault(filename))
-    return Result<std::string>::fail("Failed to create file: " + *fault);
-  if (auto fault = ensure_folder(*dir))
-    return Result<std::string>::fail("Failed to create file: " + *fault);
+  if (auto fault = plain_name_fault(filename)) return fail("Failed to create file: " + *fault);
+  if (auto fault = ensure_folder(*dir)) return fail("Failed to create file: " + *fault);
   const std::filesystem::path path = *dir / filename;
 
   // The bytes go to a fresh file that then takes the name's place: a file of
@@ -98,18 +96,18 @@ Result<std::string> download_image(const std::string& content, const std::string
   // instead of being written through.
   std::filesystem::path fresh;
   int fd = create_fresh(path, fresh);
-  if (fd < 0) return Result<std::string>::fail("Failed to create file: " + system_text(errno));
+  if (fd < 0) return fail("Failed to create file: " + system_text(errno));
   const bool written = write_all(fd, *bytes);
   const int write_errno = errno;
   if (::close(fd) != 0 || !written) {
     const int err = written ? errno : write_errno;
     ::unlink(fresh.c_str());
-    return Result<std::string>::fail("Failed to write to file: " + system_text(err));
+    return fail("Failed to write to file: " + system_text(err));
   }
   if (::rename(fresh.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(fresh.c_str());
-    return Result<std::string>::fail("Failed to create file: " + system_text(err));
+    return fail("Failed to create file: " + system_text(err));
   }
   return Result<std::string>::ok(path_text(path.string()));
 }

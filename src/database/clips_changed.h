@@ -5,8 +5,6 @@
 
 namespace corvane::database {
 
-inline constexpr const char* kClipsChangedEvent = "clips-changed";
-
 // Tells every window that the clip history changed. Each page then reloads
 // its list and drops the one it held, so the engine is asked to collect the
 // pages' garbage once a run of changes pauses. Any thread.

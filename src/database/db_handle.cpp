@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/log.h"
 #include "database/open.h"
 
 namespace corvane::database {
@@ -20,7 +21,7 @@ void note_fault(StoreFile& f, const std::string& fault) {
   f.retry_at = std::chrono::steady_clock::now() + kRetryAfterFailure;
   if (fault == f.fault) return;
   f.fault = fault;
-  std::fprintf(stderr, "[corvane] %s\n", fault.c_str());
+  log_line(fault);
 }
 
 }  // namespace
@@ -84,8 +85,7 @@ void follow_store_file(Db& db) {
   sqlite3_close_v2(db.conn);
   db.conn = *opened;
   f = {f.path, st.st_dev, st.st_ino, {}, {}};
-  std::fprintf(stderr, "[corvane] the store file %s was %s while running; opened it again\n",
-               f.path.c_str(), what.c_str());
+  log_line("the store file " + f.path + " was " + what + " while running; opened it again");
 }
 
 }  // namespace corvane::database

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/setting_keys.h"
 #include "database/settings.h"
 
 namespace corvane::database {
@@ -40,23 +41,27 @@ constexpr const char* kExpiryIndex =
     "CREATE INDEX IF NOT EXISTS idx_clips_expiry ON clips(expires_at) WHERE expires_at IS NOT NULL";
 
 // A failure is expected (the column or row is already there) or harmless.
-void run_ignoring_failure(sqlite3* db, const char* sql) {
-  sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+void run_ignoring_failure(sqlite3* db, const std::string& sql) {
+  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// `verb` is "INSERT OR IGNORE" (keep a row that is there) or "INSERT OR
+// REPLACE"; keys and values are the constants of this program, never input.
+std::string seed_setting(const char* verb, const char* key, const char* value) {
+  return std::string(verb) + " INTO settings (key, value) VALUES ('" + key + "', '" + value + "')";
 }
 
 void migrate_defaults(sqlite3* db) {
-  if (db_get_setting(db, "migrated_defaults_v2")) return;
-  if (db_get_setting(db, "migrated_defaults_v3")) {
-    run_ignoring_failure(db, "DELETE FROM settings WHERE key = 'migrated_defaults_v3'");
+  if (db_get_setting(db, keys::kMigratedDefaultsV2)) return;
+  if (db_get_setting(db, keys::kMigratedDefaultsV3)) {
+    run_ignoring_failure(
+        db, std::string("DELETE FROM settings WHERE key = '") + keys::kMigratedDefaultsV3 + "'");
   } else {
-    run_ignoring_failure(
-        db,
-        "INSERT OR IGNORE INTO settings (key, value) VALUES ('shortcut', 'Control+Shift+KeyB')");
-    run_ignoring_failure(
-        db, "INSERT OR IGNORE INTO settings (key, value) VALUES ('universal_paste', 'false')");
+    run_ignoring_failure(db,
+                         seed_setting("INSERT OR IGNORE", keys::kShortcut, kDefaultPopupShortcut));
+    run_ignoring_failure(db, seed_setting("INSERT OR IGNORE", keys::kUniversalPaste, "false"));
   }
-  run_ignoring_failure(
-      db, "INSERT OR REPLACE INTO settings (key, value) VALUES ('migrated_defaults_v2', 'true')");
+  run_ignoring_failure(db, seed_setting("INSERT OR REPLACE", keys::kMigratedDefaultsV2, "true"));
 }
 
 Status migrate_steps(sqlite3* db) {
@@ -67,8 +72,7 @@ Status migrate_steps(sqlite3* db) {
   run_ignoring_failure(db, "ALTER TABLE clips ADD COLUMN expires_at INTEGER DEFAULT NULL");
   run_ignoring_failure(db, kListIndex);
   run_ignoring_failure(db, kExpiryIndex);
-  run_ignoring_failure(
-      db, "INSERT OR IGNORE INTO settings (key, value) VALUES ('universal_paste', 'false')");
+  run_ignoring_failure(db, seed_setting("INSERT OR IGNORE", keys::kUniversalPaste, "false"));
   migrate_defaults(db);
   return ok_status();
 }

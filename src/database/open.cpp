@@ -78,7 +78,7 @@ long long db_connection_serial(sqlite3* db) {
 Result<sqlite3*> db_try_open(const std::string& path) {
   const std::string fixed = "failed to open database";
   if (path.find('\0') != std::string::npos) {
-    return Result<sqlite3*>::fail(fixed + ": path holds a NUL character");
+    return fail(fixed + ": path holds a NUL character");
   }
   use_huge_pages_for_large_records();
   keep_to_owner(path);
@@ -93,20 +93,20 @@ Result<sqlite3*> db_try_open(const std::string& path) {
   if (opened != SQLITE_OK) {
     std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
-    return Result<sqlite3*>::fail(fixed + ": " + reason);
+    return fail(fixed + ": " + reason);
   }
   // Nothing has been read or written yet: a file that is not the user's
   // own is left exactly as it was.
   if (std::string fault = is_file_path(path) ? not_own_store(path, file) : ""; !fault.empty()) {
     sqlite3_close(db);
-    return Result<sqlite3*>::fail(fixed + ": " + fault);
+    return fail(fixed + ": " + fault);
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_set_clientdata(db, kSerialKey, reinterpret_cast<void*>(++opened_connections), nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   if (auto migrated = db_migrate(db); !migrated) {
     sqlite3_close(db);
-    return Result<sqlite3*>::fail(migrated.error);
+    return fail(migrated.error);
   }
   return Result<sqlite3*>::ok(db);
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "clipboard/paste/write_back.h"
+#include "database/setting_keys.h"
 #include "database/settings.h"
 #include "platform/window.h"
 
@@ -28,7 +29,8 @@ Status notch_copy_clip(const database::DbHandle& db, std::int64_t id) {
 Status set_notch_island(const database::DbHandle& db, bool enable) {
   Status s = [&] {
     std::lock_guard lock(db->lock);
-    return database::db_set_setting(db->conn, "notch_island", enable ? "true" : "false");
+    return database::db_set_setting(db->conn, database::keys::kNotchIsland,
+                                    enable ? "true" : "false");
   }();
   if (s) notch_island_flag.store(enable);
   return s;

@@ -4,6 +4,7 @@
 
 #include "clipboard/capture/watcher_memory.h"
 #include "database/clip_queries.h"
+#include "database/setting_keys.h"
 #include "database/settings.h"
 #include "database/statement.h"
 #include "notch/notch_json.h"
@@ -59,11 +60,12 @@ Result<NotchSnapshot> get_notch_snapshot(const database::DbHandle& db) {
   snapshot.today = stats.today;
   auto recents =
       list_rows(db->conn, kRecentsSql, {kPreviewChars, kRecentCount}, map_notch_recent_row);
-  if (!recents) return Result<NotchSnapshot>::fail(recents.error);
+  if (!recents) return fail(recents.error);
   snapshot.recents = std::move(*recents);
   for (std::size_t i = 0; i < snapshot.recents.size(); ++i)
     snapshot.recents[i].position = static_cast<std::int64_t>(i) + 1;
-  snapshot.universal_paste = database::db_setting_is_true(db->conn, "universal_paste");
+  snapshot.universal_paste =
+      database::db_setting_is_true(db->conn, database::keys::kUniversalPaste);
   snapshot.paused = clipboard::paused_flag.load();
   return Result<NotchSnapshot>::ok(std::move(snapshot));
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/log.h"
 #include "platform/clock.h"
 
 namespace corvane::platform {
@@ -12,7 +13,7 @@ App* current = nullptr;
 
 App& app() {
   if (!current) {
-    std::fputs("[corvane] no application installed\n", stderr);
+    log_line("no application installed");
     std::abort();
   }
   return *current;

@@ -8,8 +8,8 @@ namespace {
 // Answers until a backend installs the real clipboard: nothing is there.
 struct NoClipboard final : Clipboard {
   std::uint32_t sequence_number() override { return 0; }
-  Result<std::string> get_text() override { return Result<std::string>::fail("no clipboard"); }
-  Result<RgbaImage> get_image() override { return Result<RgbaImage>::fail("no clipboard"); }
+  Result<std::string> get_text() override { return fail("no clipboard"); }
+  Result<RgbaImage> get_image() override { return fail("no clipboard"); }
   Status set_text(const std::string&) override { return Status::fail("no clipboard"); }
   Status set_image(const RgbaImage&) override { return Status::fail("no clipboard"); }
   bool is_hidden() override { return false; }

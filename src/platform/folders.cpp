@@ -5,11 +5,9 @@ namespace {
 
 struct NoFolders final : Folders {
   Result<std::filesystem::path> app_data_dir(std::string_view) override {
-    return Result<std::filesystem::path>::fail("no data folder");
+    return fail("no data folder");
   }
-  Result<std::filesystem::path> downloads_dir() override {
-    return Result<std::filesystem::path>::fail("no Downloads folder");
-  }
+  Result<std::filesystem::path> downloads_dir() override { return fail("no Downloads folder"); }
   std::filesystem::path runtime_dir() override { return {}; }
 };
 

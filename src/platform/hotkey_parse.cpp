@@ -74,7 +74,7 @@ std::optional<std::string> code_named(const std::string& name) {
 }
 
 Result<Hotkey> invalid(std::string_view text, const std::string& reason) {
-  return Result<Hotkey>::fail("Invalid hotkey \"" + std::string(text) + "\": " + reason);
+  return fail("Invalid hotkey \"" + std::string(text) + "\": " + reason);
 }
 
 }  // namespace

@@ -4,16 +4,10 @@ namespace corvane::platform {
 namespace {
 
 struct NoMonitors final : Monitors {
-  Result<Point> cursor_position() override { return Result<Point>::fail("no display"); }
-  Result<std::vector<Monitor>> monitors() override {
-    return Result<std::vector<Monitor>>::fail("no display");
-  }
-  Result<std::optional<Monitor>> primary_monitor() override {
-    return Result<std::optional<Monitor>>::fail("no display");
-  }
-  Result<std::optional<Monitor>> monitor_from_point(Point) override {
-    return Result<std::optional<Monitor>>::fail("no display");
-  }
+  Result<Point> cursor_position() override { return fail("no display"); }
+  Result<std::vector<Monitor>> monitors() override { return fail("no display"); }
+  Result<std::optional<Monitor>> primary_monitor() override { return fail("no display"); }
+  Result<std::optional<Monitor>> monitor_from_point(Point) override { return fail("no display"); }
 };
 
 NoMonitors no_monitors;

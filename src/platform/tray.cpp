@@ -5,7 +5,7 @@ namespace {
 
 struct NoTray final : Tray {
   Result<TrayPlace> create(const TrayIconOptions&, TrayHandler) override {
-    return Result<TrayPlace>::fail("no notification area");
+    return fail("no notification area");
   }
   Status set_tooltip(const std::string&) override { return Status::fail("no notification area"); }
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/event_names.h"
+#include "base/log.h"
 #include "updates/update_state.h"
 #include "updates/updater.h"
 
@@ -17,7 +19,7 @@ Result<std::optional<UpdateInfo>> check_for_update(platform::App& app) {
   std::optional<UpdateInfo> info;
   if (*outcome) info = make_update_info(**outcome);
   replace_pending_update(std::move(*outcome));
-  if (info) app.emit(kUpdateAvailableEvent, *info);
+  if (info) app.emit(events::kUpdateAvailable, *info);
   return R::ok(std::move(info));
 }
 
@@ -28,10 +30,7 @@ namespace {
 void check_cycle(platform::App& app) {
   if (!update_installing.load()) {
     auto outcome = check_for_update(app);
-    if (!outcome) {
-      const std::string line = "Update check failed: " + outcome.error + "\n";
-      std::fputs(line.c_str(), stderr);
-    }
+    if (!outcome) log_exact("Update check failed: " + outcome.error);
   }
   app.spawn_after(kCheckPeriod, [&app] { check_cycle(app); });
 }

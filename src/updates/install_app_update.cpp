@@ -1,5 +1,6 @@
 #include "updates/install_app_update.h"
 
+#include "base/event_names.h"
 #include "platform/clock.h"
 #include "updates/check_for_update.h"
 #include "updates/update_info.h"
@@ -35,7 +36,7 @@ Status install_app_update(platform::App& app) {
   // Only the caller gets the answer; every page that followed the download's
   // progress is told that it ended.
   auto failed = [&app](Status s) {
-    app.emit(kUpdateFailedEvent, nlohmann::ordered_json{{"error", s.error}});
+    app.emit(events::kUpdateFailed, nlohmann::ordered_json{{"error", s.error}});
     return s;
   };
 
@@ -45,7 +46,7 @@ Status install_app_update(platform::App& app) {
       [&](std::size_t len, std::optional<std::uint64_t> total) {
         progress.downloaded += len;
         progress.total = total;
-        app.emit(kUpdateProgressEvent, progress);
+        app.emit(events::kUpdateProgress, progress);
       },
       [] {});
   if (!package) return failed(Status::fail(package.error));
@@ -55,7 +56,7 @@ Status install_app_update(platform::App& app) {
     return failed(installed);
 
   flag.keep = true;
-  app.emit(kUpdateInstalledEvent, nullptr);
+  app.emit(events::kUpdateInstalled, nullptr);
   platform::clock().sleep_for(kRestartDelay);
   app.restart();
   return ok_status();

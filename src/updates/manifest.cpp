@@ -60,8 +60,7 @@ Result<PlatformEntry> choose_platform_entry(const Manifest& m,
   }
   std::string tried;
   for (const auto& key : keys) tried += (tried.empty() ? "" : ", ") + key;
-  return Result<PlatformEntry>::fail("the update manifest has no entry for this platform (" +
-                                     tried + ")");
+  return fail("the update manifest has no entry for this platform (" + tried + ")");
 }
 
 }  // namespace corvane::platform::updater

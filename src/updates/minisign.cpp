@@ -55,7 +55,7 @@ Result<std::string> decode_text(std::string_view b64) {
   auto bytes = decode_base64_text(b64);
   if (!bytes) return bytes;
   if (!valid_utf8(*bytes))
-    return Result<std::string>::fail(
+    return fail(
         "The Base64 text \"" + std::string(b64) +
         "\" does not decode to UTF-8 text; give the Base64 of the whole minisign file (the .sig "
         "file written when the release was signed, or the public-key file)");
@@ -85,10 +85,9 @@ bool decode_exact(const std::string& line, std::size_t n, unsigned char* out) {
 
 Result<PublicKey> parse_public_key(const std::string& text) {
   auto lines = split_lines(text);
-  if (lines.size() < 2 || !lines[0].starts_with("untrusted comment: "))
-    return Result<PublicKey>::fail(kBadEncoding);
+  if (lines.size() < 2 || !lines[0].starts_with("untrusted comment: ")) return fail(kBadEncoding);
   unsigned char raw[42];
-  if (!decode_exact(lines[1], sizeof raw, raw)) return Result<PublicKey>::fail(kBadEncoding);
+  if (!decode_exact(lines[1], sizeof raw, raw)) return fail(kBadEncoding);
   PublicKey k;
   std::copy(raw, raw + 2, k.alg.begin());
   std::copy(raw + 2, raw + 10, k.key_id.begin());
@@ -100,12 +99,12 @@ Result<Signature> parse_signature(const std::string& text) {
   auto lines = split_lines(text);
   if (lines.size() < 4 || !lines[0].starts_with("untrusted comment: ") ||
       !lines[2].starts_with("trusted comment: "))
-    return Result<Signature>::fail(kBadEncoding);
+    return fail(kBadEncoding);
   unsigned char raw[74];
   Signature s;
   if (!decode_exact(lines[1], sizeof raw, raw) ||
       !decode_exact(lines[3], s.global_sig.size(), s.global_sig.data()))
-    return Result<Signature>::fail(kBadEncoding);
+    return fail(kBadEncoding);
   std::copy(raw, raw + 2, s.alg.begin());
   std::copy(raw + 2, raw + 10, s.key_id.begin());
   std::copy(raw + 10, raw + 74, s.sig.begin());

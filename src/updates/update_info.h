@@ -1,6 +1,6 @@
 #pragma once
-// The records the update service sends to the pages, their compact JSON form
-// and the names of its four events.
+// The records the update service sends to the pages and their compact JSON
+// form.
 
 #include <cstdint>
 #include <optional>
@@ -11,12 +11,6 @@
 #include "updates/updater.h"
 
 namespace corvane::updates {
-
-inline constexpr const char* kUpdateAvailableEvent = "app-update-available";
-inline constexpr const char* kUpdateProgressEvent = "app-update-progress";
-inline constexpr const char* kUpdateInstalledEvent = "app-update-installed";
-// {error}: an install that had begun its download ended without installing.
-inline constexpr const char* kUpdateFailedEvent = "app-update-failed";
 
 struct UpdateInfo {
   std::string version;

@@ -42,17 +42,15 @@ Result<std::optional<Update>> check_endpoint(const Updater& u, const SemVer& run
 
 Result<Updater> make_updater(App& app) {
   Updater u{updater_settings(), app.version()};
-  if (u.settings.endpoints.empty())
-    return Result<Updater>::fail("no update endpoint is configured");
+  if (u.settings.endpoints.empty()) return fail("no update endpoint is configured");
   if (!parse_semver(u.current_version))
-    return Result<Updater>::fail("the running version is not a semantic version: " +
-                                 u.current_version);
+    return fail("the running version is not a semantic version: " + u.current_version);
   return Result<Updater>::ok(std::move(u));
 }
 
 Result<std::optional<Update>> check(const Updater& u) {
   const SemVer running = *parse_semver(u.current_version);
-  Result<std::optional<Update>> last = Result<std::optional<Update>>::fail("no update endpoint");
+  Result<std::optional<Update>> last = fail("no update endpoint");
   for (const auto& endpoint : u.settings.endpoints) {
     last = check_endpoint(u, running, endpoint);
     if (last) break;

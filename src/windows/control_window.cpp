@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/event_names.h"
+#include "base/log.h"
 #include "platform/monitors.h"
 #include "platform/window.h"
 #include "windows/pixels.h"
@@ -48,7 +50,7 @@ void toggle_control_window(platform::App& app, const platform::Rect& icon, doubl
                            double click_y) {
   auto control = platform::window("control");
   if (!control) {
-    std::fputs("[corvane] control window missing\n", stderr);
+    log_line("control window missing");
     return;
   }
   auto visible = control->is_visible();
@@ -86,7 +88,7 @@ void toggle_control_window(platform::App& app, const platform::Rect& icon, doubl
   (void)control->set_always_on_top(true);
   (void)control->show();
   (void)control->set_focus();
-  app.emit("control-open", nullptr);
+  app.emit(events::kControlOpen, nullptr);
 }
 
 void fit_control_height(double height) {
@@ -125,7 +127,7 @@ void show_settings_window(platform::App& app) {
   (void)settings->center();
   (void)settings->show();
   (void)settings->set_focus();
-  app.emit("settings-open", nullptr);
+  app.emit(events::kSettingsOpen, nullptr);
 }
 
 }  // namespace corvane::windows

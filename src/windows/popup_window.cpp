@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "base/detached_thread.h"
+#include "base/event_names.h"
 #include "platform/clock.h"
 #include "platform/monitors.h"
 #include "windows/popup_placement.h"
@@ -38,7 +39,7 @@ std::uint64_t wall_millis() { return static_cast<std::uint64_t>(platform::unix_m
 // again a moment later.
 void announce_open(platform::App& app, const std::shared_ptr<platform::Window>& popup) {
   std::uint64_t seq = popup_open_seq.fetch_add(1) + 1;
-  app.emit("popup-open", {{"seq", seq}});
+  app.emit(events::kPopupOpen, {{"seq", seq}});
   std::string script = popup_hook_script(seq);
   (void)popup->eval(script);
   platform::App* a = &app;
@@ -69,7 +70,7 @@ std::string popup_hook_script(std::uint64_t seq) {
 }
 
 void close_popup(platform::App& app, platform::Window& popup) {
-  app.emit("popup-close", nullptr);
+  app.emit(events::kPopupClose, nullptr);
   (void)popup.hide();
   (void)popup.set_ignore_cursor_events(true);
 }

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <mutex>
 
+#include "base/event_names.h"
+#include "base/log.h"
 #include "clipboard/paste/paste_worker.h"
 #include "clipboard/unicode_text.h"
+#include "database/setting_keys.h"
 #include "database/settings.h"
 #include "platform/clock.h"
 #include "windows/popup_window.h"
@@ -16,6 +19,10 @@ namespace corvane::windows {
 namespace {
 
 constexpr std::int64_t kPopupDebounceMs = 260;
+
+// What `get_shortcut` answers while no popup shortcut is stored: the default
+// hotkey in the lower-case spelling the settings page has always been shown.
+constexpr const char* kDefaultPopupShortcutShown = "ctrl+shift+b";
 
 constexpr const char* kUsedByQueue =
     "That shortcut is used by the Universal Paste Queue. Pick a different one.";
@@ -57,8 +64,9 @@ Registration rebuild_shortcuts(platform::App& app, const database::DbHandle& db)
   bool queue_on = false;
   {
     std::lock_guard lock(db->lock);
-    popup_text = database::db_get_setting(db->conn, "shortcut").value_or(kDefaultPopupShortcut);
-    queue_on = database::db_setting_is_true(db->conn, "universal_paste");
+    popup_text = database::db_get_setting(db->conn, database::keys::kShortcut)
+                     .value_or(database::kDefaultPopupShortcut);
+    queue_on = database::db_setting_is_true(db->conn, database::keys::kUniversalPaste);
     paste_text = load_paste_queue_shortcut(db->conn);
   }
   auto& keys = platform::hotkeys();
@@ -66,15 +74,13 @@ Registration rebuild_shortcuts(platform::App& app, const database::DbHandle& db)
 
   platform::App* a = &app;
   Registration r;
-  r.popup = keys.register_hotkey(parse_or(popup_text, kDefaultPopupShortcut),
+  r.popup = keys.register_hotkey(parse_or(popup_text, database::kDefaultPopupShortcut),
                                  [a](platform::HotkeyState s) { handle_popup_shortcut(*a, s); });
   if (!queue_on) return r;
   r.paste_next =
-      keys.register_hotkey(parse_or(paste_text, kDefaultPasteNextShortcut),
+      keys.register_hotkey(parse_or(paste_text, database::kDefaultPasteNextShortcut),
                            [a](platform::HotkeyState st) { handle_paste_next_shortcut(*a, st); });
-  if (!r.paste_next)
-    std::fprintf(stderr, "Failed to register paste next shortcut: %s\n",
-                 r.paste_next.error.c_str());
+  if (!r.paste_next) log_exact("Failed to register paste next shortcut: " + r.paste_next.error);
   return r;
 }
 
@@ -103,8 +109,8 @@ Status register_or_restore(platform::App& app, const database::DbHandle& db, std
 }  // namespace
 
 std::string load_paste_queue_shortcut(sqlite3* conn) {
-  auto stored = database::db_get_setting(conn, "paste_queue_shortcut");
-  if (!stored || is_blank(*stored)) return kDefaultPasteNextShortcut;
+  auto stored = database::db_get_setting(conn, database::keys::kPasteQueueShortcut);
+  if (!stored || is_blank(*stored)) return database::kDefaultPasteNextShortcut;
   return *stored;
 }
 
@@ -135,7 +141,8 @@ void handle_paste_next_shortcut(platform::App& app, platform::HotkeyState state)
 
 std::string get_shortcut(const database::DbHandle& db) {
   std::lock_guard lock(db->lock);
-  return database::db_get_setting(db->conn, "shortcut").value_or("ctrl+shift+b");
+  return database::db_get_setting(db->conn, database::keys::kShortcut)
+      .value_or(kDefaultPopupShortcutShown);
 }
 
 std::string get_paste_queue_shortcut(const database::DbHandle& db) {
@@ -153,43 +160,47 @@ Status update_shortcut(platform::App& app, const database::DbHandle& db,
     std::lock_guard lock(db->lock);
     if (same_hotkey(shortcut_str, load_paste_queue_shortcut(db->conn)))
       return Status::fail(kUsedByQueue);
-    old = database::db_get_setting(db->conn, "shortcut");
-    if (Status s = database::db_set_setting(db->conn, "shortcut", shortcut_str); !s) return s;
+    old = database::db_get_setting(db->conn, database::keys::kShortcut);
+    if (Status s = database::db_set_setting(db->conn, database::keys::kShortcut, shortcut_str); !s)
+      return s;
   }
-  if (Status s = register_or_restore(app, db, "shortcut", old, &Registration::popup); !s) return s;
-  app.emit("shortcut-changed", {{"shortcut", shortcut_str}});
+  if (Status s = register_or_restore(app, db, database::keys::kShortcut, old, &Registration::popup);
+      !s)
+    return s;
+  app.emit(events::kShortcutChanged, {{"shortcut", shortcut_str}});
   return ok_status();
 }
 
 Result<std::string> update_paste_queue_shortcut(platform::App& app, const database::DbHandle& db,
                                                 const std::optional<std::string>& shortcut_str) {
-  std::string text =
-      shortcut_str && !is_blank(*shortcut_str) ? *shortcut_str : kDefaultPasteNextShortcut;
+  std::string text = shortcut_str && !is_blank(*shortcut_str) ? *shortcut_str
+                                                              : database::kDefaultPasteNextShortcut;
   auto parsed = platform::parse_hotkey(text);
-  if (!parsed) return Result<std::string>::fail(parsed.error);
-  if (Status s = check_modifiers(*parsed); !s) return Result<std::string>::fail(s.error);
+  if (!parsed) return fail(parsed.error);
+  if (Status s = check_modifiers(*parsed); !s) return fail(s.error);
   std::optional<std::string> old;
   bool queue_on = false;
   {
     std::lock_guard lock(db->lock);
-    std::string popup_text =
-        database::db_get_setting(db->conn, "shortcut").value_or(kDefaultPopupShortcut);
-    if (same_hotkey(text, popup_text)) return Result<std::string>::fail(kUsedByPopup);
-    old = database::db_get_setting(db->conn, "paste_queue_shortcut");
-    queue_on = database::db_setting_is_true(db->conn, "universal_paste");
-    if (Status s = database::db_set_setting(db->conn, "paste_queue_shortcut", text); !s)
-      return Result<std::string>::fail(s.error);
+    std::string popup_text = database::db_get_setting(db->conn, database::keys::kShortcut)
+                                 .value_or(database::kDefaultPopupShortcut);
+    if (same_hotkey(text, popup_text)) return fail(kUsedByPopup);
+    old = database::db_get_setting(db->conn, database::keys::kPasteQueueShortcut);
+    queue_on = database::db_setting_is_true(db->conn, database::keys::kUniversalPaste);
+    if (Status s = database::db_set_setting(db->conn, database::keys::kPasteQueueShortcut, text);
+        !s)
+      return fail(s.error);
   }
   // Only a queue that is on holds the grab; otherwise the text waits for it.
   if (queue_on) {
-    if (Status s =
-            register_or_restore(app, db, "paste_queue_shortcut", old, &Registration::paste_next);
+    if (Status s = register_or_restore(app, db, database::keys::kPasteQueueShortcut, old,
+                                       &Registration::paste_next);
         !s)
-      return Result<std::string>::fail(s.error);
+      return fail(s.error);
   } else {
     register_shortcuts(app, db);
   }
-  app.emit("paste-queue-shortcut-changed", {{"shortcut", text}});
+  app.emit(events::kPasteQueueShortcutChanged, {{"shortcut", text}});
   return Result<std::string>::ok(text);
 }
 

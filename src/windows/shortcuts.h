@@ -15,9 +15,6 @@
 
 namespace corvane::windows {
 
-inline constexpr const char* kDefaultPopupShortcut = "Control+Shift+KeyB";
-inline constexpr const char* kDefaultPasteNextShortcut = "Control+Shift+KeyV";
-
 // Rebuilds the registered set from the settings: unregisters everything,
 // then registers the popup shortcut and, when the queue is on, the
 // paste-next shortcut. Never fails; takes the store lock itself, so callers

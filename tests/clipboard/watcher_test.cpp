@@ -350,7 +350,7 @@ TEST_F(WatcherTest, PauseCalledDuringAPollRunsBeforeItStores) {
     platform::MonoTime monotonic_now() override { return inner.monotonic_now(); }
     platform::WallTime wall_now() override { return inner.wall_now(); }
     void sleep_for(std::chrono::milliseconds d) override {
-      if (!posted) post_watcher_job([this] { set_clipboard_paused(app, db, true); });
+      if (!posted) post_watcher_job([this] { EXPECT_TRUE(set_clipboard_paused(app, db, true)); });
       posted = true;
       inner.sleep_for(d);
     }

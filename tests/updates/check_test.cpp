@@ -1,6 +1,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "base/event_names.h"
 #include "platform/framework/runtime.h"
 #include "update_fixture.h"
 #include "updates/check_for_update.h"
@@ -22,7 +23,7 @@ TEST_F(CheckForUpdate, NewerVersionIsOfferedStoredAndAnnouncedEveryTime) {
     ASSERT_TRUE(got) << got.error;
     EXPECT_EQ(*got, kOffer);
     EXPECT_EQ(get_available_update(), kOffer);
-    auto events = app.events_named(kUpdateAvailableEvent);
+    auto events = app.events_named(events::kUpdateAvailable);
     ASSERT_EQ(events.size(), static_cast<std::size_t>(round));
     EXPECT_EQ(events.back().payload, nlohmann::ordered_json(kOffer));
   }
@@ -104,7 +105,7 @@ TEST_F(CheckForUpdate, OverlappingChecksAllAskAndAnswerAlsoWhileInstalling) {
   for (auto& t : threads) t.join();
   for (auto& a : answers) EXPECT_EQ(a.value, std::optional<std::optional<UpdateInfo>>(kOffer));
   EXPECT_EQ(requests_for("/updater.json"), 3);
-  EXPECT_EQ(app.events_named(kUpdateAvailableEvent).size(), 3u);
+  EXPECT_EQ(app.events_named(events::kUpdateAvailable).size(), 3u);
   EXPECT_EQ(get_available_update(), kOffer);
 }
 
@@ -149,7 +150,7 @@ TEST_F(CheckTask, WaitsTwentySecondsThenEverySixHoursAfterEachCheck) {
             (std::vector<milliseconds>{milliseconds(20'000), milliseconds(21'600'000),
                                        milliseconds(21'600'000), milliseconds(21'600'000)}));
   EXPECT_EQ(checks_at_sleep, (std::vector<int>{0, 1, 1, 2}));
-  EXPECT_EQ(app.events_named(kUpdateAvailableEvent).size(), 2u);
+  EXPECT_EQ(app.events_named(events::kUpdateAvailable).size(), 2u);
 }
 
 TEST_F(CheckTask, FailedCheckWritesOneLineAndGoesOn) {

@@ -1,3 +1,4 @@
+#include "base/event_names.h"
 #include "update_fixture.h"
 #include "updates/check_for_update.h"
 #include "updates/install_app_update.h"
@@ -19,13 +20,13 @@ class InstallAppUpdate : public UpdateService {
   void expect_nothing_installed(const std::string& what) {
     EXPECT_EQ(read_file(site.target), "old program") << what;
     EXPECT_FALSE(update_installing) << what;
-    EXPECT_TRUE(app.events_named(kUpdateInstalledEvent).empty()) << what;
+    EXPECT_TRUE(app.events_named(events::kUpdateInstalled).empty()) << what;
     EXPECT_EQ(app.restarts(), 0) << what;
   }
   // The last event tells the pages following the download that it failed.
   void expect_failure_announced(const std::string& error, const std::string& what) {
     ASSERT_FALSE(app.events().empty()) << what;
-    EXPECT_EQ(app.events().back().name, kUpdateFailedEvent) << what;
+    EXPECT_EQ(app.events().back().name, events::kUpdateFailed) << what;
     EXPECT_EQ(app.events().back().payload, (nlohmann::ordered_json{{"error", error}})) << what;
   }
   testing::ScriptedClock clock;  // sleeps take no time and are recorded
@@ -42,10 +43,10 @@ TEST_F(InstallAppUpdate, EmptySlotChecksDownloadsVerifiesInstallsAndRestarts) {
 
   auto names = event_names();
   ASSERT_GE(names.size(), 3u);
-  EXPECT_EQ(names.front(), kUpdateAvailableEvent);
-  EXPECT_EQ(names.back(), kUpdateInstalledEvent);
+  EXPECT_EQ(names.front(), events::kUpdateAvailable);
+  EXPECT_EQ(names.back(), events::kUpdateInstalled);
   EXPECT_EQ(app.events().back().payload, nullptr);
-  auto progress = app.events_named(kUpdateProgressEvent);
+  auto progress = app.events_named(events::kUpdateProgress);
   ASSERT_EQ(progress.size(), 3u);  // one per piece the server sent
   std::uint64_t last = 0;
   for (auto& e : progress) {
@@ -143,7 +144,7 @@ TEST_F(InstallAppUpdate, StalledServerEndsTheInstallWithTheFlagCleared) {
   EXPECT_NE(st.error.find("too slow"), std::string::npos) << st.error;
   expect_nothing_installed("stalled");
   expect_failure_announced(st.error, "stalled");
-  EXPECT_FALSE(app.events_named(kUpdateProgressEvent).empty());
+  EXPECT_FALSE(app.events_named(events::kUpdateProgress).empty());
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ TEST_F(ShortcutsTest, GetShortcutDefaultsDifferByReader) {
   EXPECT_EQ(get_shortcut(db), "Control+Shift+KeyB");  // seeded
   sqlite3_exec(db->conn, "DELETE FROM settings WHERE key = 'shortcut'", nullptr, nullptr, nullptr);
   EXPECT_EQ(get_shortcut(db), "ctrl+shift+b");
+  // Spelled otherwise, it names the hotkey that is registered.
+  EXPECT_TRUE(same_hotkey(get_shortcut(db), "Control+Shift+KeyB"));
   register_shortcuts(app, db);
   EXPECT_TRUE(hotkeys.is_registered("Control+Shift+KeyB"));
   // Blank by any Unicode white space: no-break, ideographic and line spaces.

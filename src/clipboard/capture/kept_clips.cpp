@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "base/log.h"
 #include "clipboard/capture/enqueue_hook.h"
 #include "database/busy_wait.h"
 #include "database/clip_updates.h"
@@ -31,9 +32,7 @@ std::mutex kept_lock;
 std::deque<KeptClip> kept;  // oldest first
 std::size_t kept_bytes = 0;
 
-void log_line(const char* what, const std::string& detail) {
-  std::fprintf(stderr, "Corvane: %s%s\n", what, detail.c_str());
-}
+void report(const char* what, const std::string& detail) { log_line(what + detail); }
 
 // One insert with the watcher's short busy wait.
 Status try_insert(sqlite3* conn, std::string_view content, std::string_view category) {
@@ -46,8 +45,8 @@ void keep(const ClipToStore& clip) {
   kept.push_back({std::string(clip.content), std::string(clip.category),
                   clip.queue_text ? std::optional<std::string>(*clip.queue_text) : std::nullopt});
   while (kept.size() > kMaxKeptClips || (kept.size() > 1 && kept_bytes > kMaxKeptBytes)) {
-    log_line("a copied clip was dropped unstored: too many clips wait for the locked store (",
-             std::to_string(kept.front().content.size()) + " bytes)");
+    report("a copied clip was dropped unstored: too many clips wait for the locked store (",
+           std::to_string(kept.front().content.size()) + " bytes)");
     kept_bytes -= kept.front().content.size();
     kept.pop_front();
   }
@@ -61,9 +60,9 @@ bool flush_kept(platform::App& app, sqlite3* conn) {
     Status s = try_insert(conn, front.content, front.category);
     if (!s && database::db_last_failure_was_lock(conn)) return false;
     if (!s) {
-      log_line("a kept clip could not be stored and is lost: ", s.error);
+      report("a kept clip could not be stored and is lost: ", s.error);
     } else {
-      log_line("a kept clip is stored now", "");
+      report("a kept clip is stored now", "");
       announce_stored_clip(app, conn, front.queue_text ? &*front.queue_text : nullptr);
     }
     kept_bytes -= kept.front().content.size();
@@ -85,20 +84,20 @@ void announce_stored_clip(platform::App& app, sqlite3* conn, const std::string* 
 InsertOutcome insert_or_keep(platform::App& app, sqlite3* conn, const ClipToStore& clip) {
   std::lock_guard lock(kept_lock);
   if (!flush_kept(app, conn)) {
-    log_line("the store is still locked; the copied clip is kept behind earlier ones: ",
-             std::to_string(kept.size()) + " waiting");
+    report("the store is still locked; the copied clip is kept behind earlier ones: ",
+           std::to_string(kept.size()) + " waiting");
     keep(clip);
     return InsertOutcome::kept;
   }
   Status s = try_insert(conn, clip.content, clip.category);
   if (s) return InsertOutcome::stored;
   if (database::db_last_failure_was_lock(conn)) {
-    log_line("the store is locked by another program; the copied clip is kept and tried again: ",
-             s.error);
+    report("the store is locked by another program; the copied clip is kept and tried again: ",
+           s.error);
     keep(clip);
     return InsertOutcome::kept;
   }
-  log_line("a copied clip could not be stored: ", s.error);
+  report("a copied clip could not be stored: ", s.error);
   return InsertOutcome::failed;
 }
 

@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "base/event_names.h"
 #include "clipboard/capture/baseline.h"
 #include "clipboard/capture/watcher_memory.h"
+#include "database/setting_keys.h"
 #include "database/settings.h"
 
 namespace corvane::clipboard {
@@ -14,12 +16,13 @@ Result<bool> set_clipboard_paused(platform::App& app, const database::DbHandle& 
   Status stored;
   {
     std::lock_guard lock(db->lock);
-    stored = database::db_set_setting(db->conn, "clipboard_paused", paused ? "true" : "false");
+    stored = database::db_set_setting(db->conn, database::keys::kClipboardPaused,
+                                      paused ? "true" : "false");
   }
-  if (!stored) return Result<bool>::fail(stored.error);
+  if (!stored) return fail(stored.error);
   if (was_paused && !paused) reset_clipboard_baseline();
-  app.emit("clipboard-paused-changed", {{"paused", paused}});
-  app.emit("settings-changed", {{"kind", "disabled"}, {"disabled", paused}});
+  app.emit(events::kClipboardPausedChanged, {{"paused", paused}});
+  app.emit(events::kSettingsChanged, {{"kind", "disabled"}, {"disabled", paused}});
   return Result<bool>::ok(paused);
 }
 

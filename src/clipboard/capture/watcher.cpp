@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/capture_trace.h"
+#include "base/log.h"
 #include "clipboard/capture/baseline.h"
 #include "clipboard/capture/classify.h"
 #include "clipboard/capture/enqueue_hook.h"
@@ -291,7 +292,7 @@ void clipboard_watch_step(platform::App& app, const database::DbHandle& db, Watc
   } catch (const std::bad_alloc&) {
     // A copy far larger than the memory left (any lock taken was let go on
     // the way out): give these contents up, as an unreadable copy is.
-    std::fputs("Corvane: a copy was given up: the memory to read it ran out\n", stderr);
+    log_line("a copy was given up: the memory to read it ran out");
     store_last_sequence(state.looking_at);
     end_of_poll(state, state.looking_at);
   }

@@ -12,7 +12,7 @@ namespace corvane::clipboard {
 Result<std::string> image_to_png_data_url(const platform::RgbaImage& image) {
   auto needed = rgba_byte_count(image.width, image.height);
   if (!needed || image.rgba.size() < *needed)
-    return Result<std::string>::fail("Failed to create ImageBuffer from raw bytes");
+    return fail("Failed to create ImageBuffer from raw bytes");
   // A copied file that already is such a PNG is kept as it is.
   std::vector<std::uint8_t> encoded;
   std::span<const std::uint8_t> png(reinterpret_cast<const std::uint8_t*>(image.png.data()),
@@ -20,7 +20,7 @@ Result<std::string> image_to_png_data_url(const platform::RgbaImage& image) {
   if (png.empty()) {
     auto made = encode_png_rgba(image.width, image.height,
                                 std::span(image.rgba).first(static_cast<std::size_t>(*needed)));
-    if (!made) return Result<std::string>::fail(std::move(made.error));
+    if (!made) return fail(std::move(made.error));
     encoded = std::move(*made);
     png = encoded;
   }

@@ -19,7 +19,7 @@ using Ctx = std::unique_ptr<spng_ctx, CtxFree>;
 
 template <class T>
 Result<T> spng_failure(int err) {
-  return Result<T>::fail(spng_strerror(err));
+  return fail(spng_strerror(err));
 }
 
 // The encoder writes straight into the answer, which grows in large pages.
@@ -37,7 +37,7 @@ Result<std::vector<std::uint8_t>> encode_png_rgba(std::uint32_t width, std::uint
                                                   std::span<const std::uint8_t> rgba) {
   using Bytes = std::vector<std::uint8_t>;
   Ctx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!ctx) return Result<Bytes>::fail("out of memory");
+  if (!ctx) return fail("out of memory");
   Bytes png;
   if (int err = spng_set_png_stream(ctx.get(), append_to_bytes, &png))
     return spng_failure<Bytes>(err);
@@ -68,7 +68,7 @@ Result<platform::RgbaImage> decode_png(std::span<const std::uint8_t> bytes, std:
     if (auto quick = platform::decode_plain_rgba_png(bytes.data(), bytes.size(), limit))
       return Result<Image>::ok(std::move(*quick));
   Ctx ctx(spng_ctx_new(0));
-  if (!ctx) return Result<Image>::fail("out of memory");
+  if (!ctx) return fail("out of memory");
   // Ancillary chunks are kept in memory while decoding: bound them too.
   std::size_t chunk_limit = limit < SIZE_MAX ? static_cast<std::size_t>(limit) : SIZE_MAX;
   spng_set_chunk_limits(ctx.get(), chunk_limit, chunk_limit);
@@ -78,7 +78,7 @@ Result<platform::RgbaImage> decode_png(std::span<const std::uint8_t> bytes, std:
   if (int err = spng_get_ihdr(ctx.get(), &ihdr)) return spng_failure<Image>(err);
 
   auto size = rgba_byte_count(ihdr.width, ihdr.height);
-  if (!size || *size > limit || *size > SIZE_MAX) return Result<Image>::fail(too_large_text);
+  if (!size || *size > limit || *size > SIZE_MAX) return fail(too_large_text);
 
   Image image;
   image.width = ihdr.width;

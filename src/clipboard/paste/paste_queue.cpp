@@ -3,8 +3,10 @@
 #include <deque>
 #include <mutex>
 
+#include "base/event_names.h"
 #include "clipboard/capture/file_names.h"
 #include "clipboard/codecs/data_url.h"
+#include "database/setting_keys.h"
 #include "database/settings.h"
 
 namespace corvane::clipboard {
@@ -27,23 +29,6 @@ void push_paste_queue(const std::string& text) {
   auto& q = paste_queue();
   std::lock_guard lock(q.lock);
   q.texts.push_back(text);
-}
-
-void push_front_paste_queue(std::string text) {
-  auto& q = paste_queue();
-  std::lock_guard lock(q.lock);
-  q.texts.push_front(std::move(text));
-  --q.front_serial;
-}
-
-std::optional<std::string> pop_paste_queue() {
-  auto& q = paste_queue();
-  std::lock_guard lock(q.lock);
-  if (q.texts.empty()) return std::nullopt;
-  std::string front = std::move(q.texts.front());
-  q.texts.pop_front();
-  ++q.front_serial;
-  return front;
 }
 
 std::optional<QueueFront> paste_queue_front() {
@@ -72,9 +57,9 @@ void empty_paste_queue() {
 void queue_copied_text(sqlite3* conn, platform::App& app, const std::string& text) {
   if (clipboard::is_image_file_name(text)) return;
   if (clipboard::is_image_data_url(text)) return;
-  if (!database::db_setting_is_true(conn, "universal_paste")) return;
+  if (!database::db_setting_is_true(conn, database::keys::kUniversalPaste)) return;
   push_paste_queue(text);
-  app.emit("queue-updated", nullptr);
+  app.emit(events::kQueueUpdated, nullptr);
 }
 
 std::size_t peek_paste_queue(std::size_t n, const std::function<void(const std::string&)>& visit) {
@@ -95,7 +80,7 @@ void clear_queue(platform::App& app) {
   std::lock_guard lock(q.lock);
   q.front_serial += q.texts.size();
   q.texts.clear();
-  app.emit("queue-updated", nullptr);
+  app.emit(events::kQueueUpdated, nullptr);
 }
 
 }  // namespace corvane::clipboard

@@ -17,10 +17,6 @@ namespace corvane::clipboard {
 
 // Appends a copy of `text` at the back.
 void push_paste_queue(const std::string& text);
-// Puts `text` back at the front (a paste that could not write the clipboard).
-void push_front_paste_queue(std::string text);
-// Removes and answers the front text; none when the queue is empty.
-std::optional<std::string> pop_paste_queue();
 
 // The front text with its place in the order of every text queued so far,
 // which stays its own whatever else is queued, removed or cleared meanwhile.

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "base/detached_thread.h"
+#include "base/event_names.h"
+#include "base/log.h"
 #include "clipboard/capture/own_write_record.h"
 #include "clipboard/capture/watcher_memory.h"
 #include "clipboard/paste/paste_queue.h"
@@ -118,7 +120,7 @@ void settle_unconfirmed_paste(platform::App& app) {
   const UnconfirmedPaste was = *unconfirmed;
   unconfirmed.reset();
   if (platform::clipboard().text_reads() > was.reads && remove_paste_queue_front(was.serial))
-    app.emit("queue-updated", nullptr);
+    app.emit(events::kQueueUpdated, nullptr);
 }
 
 }  // namespace
@@ -134,7 +136,7 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
   std::optional<QueueFront> front = paste_queue_front();
   if (!front) {
     clipboard::paste_in_progress.store(false);  // may be left set by the step before
-    app.emit("queue-empty", nullptr);
+    app.emit(events::kQueueEmpty, nullptr);
     return;
   }
   clipboard::paste_in_progress.store(true);
@@ -143,9 +145,9 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
   auto& clock = platform::clock();
   auto& keys = platform::synthetic_keys();
   if (!write_with_retries(front->text)) {
-    std::fputs("Failed to set clipboard after 5 attempts\n", stderr);
+    log_exact("Failed to set clipboard after 5 attempts");
     end_step();
-    app.emit("queue-updated", nullptr);
+    app.emit(events::kQueueUpdated, nullptr);
     return;
   }
   clock.sleep_for(milliseconds(100));
@@ -162,14 +164,12 @@ void paste_next_in_queue(platform::App& app, PasteChannel* channel) {
   // A chord that did not go out, or that no target took (the user's own
   // keys can turn it into another combination), leaves the text first.
   if (!keys.send(platform::paste_chord_batch(), platform::KeyHold::Batch)) {
-    std::fputs(
-        "Corvane: the paste keystroke could not be sent; the text stays first in the queue\n",
-        stderr);
+    log_line("the paste keystroke could not be sent; the text stays first in the queue");
   } else if (!board.wait_for_text_read(reads, kTargetReadWait)) {
-    std::fputs("Corvane: no program took the pasted text; it stays first in the queue\n", stderr);
+    log_line("no program took the pasted text; it stays first in the queue");
     unconfirmed = UnconfirmedPaste{front->serial, reads};
   } else if (remove_paste_queue_front(front->serial)) {
-    app.emit("queue-updated", nullptr);
+    app.emit(events::kQueueUpdated, nullptr);
   }
   clock.sleep_for(milliseconds(150));
   keys.give_back_keys();  // the target has handled the chord, or never will

@@ -4,8 +4,8 @@
 // modifiers are released and Control+V is sent. Steps run one at a time on
 // a worker thread fed by a channel, so the UI thread never waits on the
 // clipboard or on the sleeps between keystrokes. Where the clipboard can
-// tell, a step ends only once the target has read its text (or a second
-// has passed), so the next step's write never overtakes that read.
+// tell, a step ends only once the target has read its text (or two seconds
+// have passed), so the next step's write never overtakes that read.
 
 #include <condition_variable>
 #include <deque>

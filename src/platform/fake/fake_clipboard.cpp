@@ -27,17 +27,15 @@ std::uint32_t FakeClipboard::sequence_number() {
 
 Result<std::string> FakeClipboard::get_text() {
   std::lock_guard lock(m_);
-  if (enter(ClipboardOp::get_text))
-    return Result<std::string>::fail(failure_text_[index(ClipboardOp::get_text)]);
-  if (!text_) return Result<std::string>::fail("no text on the clipboard");
+  if (enter(ClipboardOp::get_text)) return fail(failure_text_[index(ClipboardOp::get_text)]);
+  if (!text_) return fail("no text on the clipboard");
   return Result<std::string>::ok(*text_);
 }
 
 Result<RgbaImage> FakeClipboard::get_image() {
   std::lock_guard lock(m_);
-  if (enter(ClipboardOp::get_image))
-    return Result<RgbaImage>::fail(failure_text_[index(ClipboardOp::get_image)]);
-  if (!image_) return Result<RgbaImage>::fail("no image on the clipboard");
+  if (enter(ClipboardOp::get_image)) return fail(failure_text_[index(ClipboardOp::get_image)]);
+  if (!image_) return fail("no image on the clipboard");
   return Result<RgbaImage>::ok(*image_);
 }
 

@@ -3,24 +3,24 @@
 namespace corvane::platform::fake {
 
 Result<Point> FakeMonitors::cursor_position() {
-  if (fail) return Result<Point>::fail("cursor unavailable");
+  if (fail) return corvane::fail("cursor unavailable");
   return Result<Point>::ok(cursor);
 }
 
 Result<std::vector<Monitor>> FakeMonitors::monitors() {
-  if (fail) return Result<std::vector<Monitor>>::fail("monitors unavailable");
+  if (fail) return corvane::fail("monitors unavailable");
   return Result<std::vector<Monitor>>::ok(list);
 }
 
 Result<std::optional<Monitor>> FakeMonitors::primary_monitor() {
-  if (fail) return Result<std::optional<Monitor>>::fail("monitors unavailable");
+  if (fail) return corvane::fail("monitors unavailable");
   if (!primary_index || *primary_index >= list.size())
     return Result<std::optional<Monitor>>::ok(std::nullopt);
   return Result<std::optional<Monitor>>::ok(list[*primary_index]);
 }
 
 Result<std::optional<Monitor>> FakeMonitors::monitor_from_point(Point p) {
-  if (fail) return Result<std::optional<Monitor>>::fail("monitors unavailable");
+  if (fail) return corvane::fail("monitors unavailable");
   return Result<std::optional<Monitor>>::ok(monitor_containing(list, p));
 }
 

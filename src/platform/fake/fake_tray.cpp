@@ -3,7 +3,7 @@
 namespace corvane::platform::fake {
 
 Result<TrayPlace> FakeTray::create(const TrayIconOptions& options, TrayHandler h) {
-  if (fail_with) return Result<TrayPlace>::fail(*fail_with);
+  if (fail_with) return fail(*fail_with);
   created = options;
   handler = std::move(h);
   return Result<TrayPlace>::ok(place);

@@ -7,7 +7,7 @@ namespace {
 
 template <class T>
 Result<T> answer(const Status& s, T value) {
-  return s ? Result<T>::ok(std::move(value)) : Result<T>::fail(s.error);
+  return s ? Result<T>::ok(std::move(value)) : fail(s.error);
 }
 
 std::optional<Monitor> holding(const std::vector<Monitor>& list, Point p) {

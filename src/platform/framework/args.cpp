@@ -37,9 +37,9 @@ struct Decoder<std::int64_t> {
     if (v.is_number_unsigned()) {
       auto u = v.get<std::uint64_t>();
       if (u <= std::uint64_t(INT64_MAX)) return Result<std::int64_t>::ok(std::int64_t(u));
-      return Result<std::int64_t>::fail("invalid value: integer `" + v.dump() + "`, expected i64");
+      return fail("invalid value: integer `" + v.dump() + "`, expected i64");
     }
-    return Result<std::int64_t>::fail("invalid type: " + unexpected(v) + ", expected i64");
+    return fail("invalid type: " + unexpected(v) + ", expected i64");
   }
 };
 
@@ -47,7 +47,7 @@ template <>
 struct Decoder<double> {
   static Result<double> decode(const json& v) {
     if (v.is_number()) return Result<double>::ok(v.get<double>());
-    return Result<double>::fail("invalid type: " + unexpected(v) + ", expected f64");
+    return fail("invalid type: " + unexpected(v) + ", expected f64");
   }
 };
 
@@ -55,7 +55,7 @@ template <>
 struct Decoder<bool> {
   static Result<bool> decode(const json& v) {
     if (v.is_boolean()) return Result<bool>::ok(v.get<bool>());
-    return Result<bool>::fail("invalid type: " + unexpected(v) + ", expected a boolean");
+    return fail("invalid type: " + unexpected(v) + ", expected a boolean");
   }
 };
 
@@ -63,7 +63,7 @@ template <>
 struct Decoder<std::string> {
   static Result<std::string> decode(const json& v) {
     if (v.is_string()) return Result<std::string>::ok(v.get<std::string>());
-    return Result<std::string>::fail("invalid type: " + unexpected(v) + ", expected a string");
+    return fail("invalid type: " + unexpected(v) + ", expected a string");
   }
 };
 
@@ -88,8 +88,8 @@ template <class T>
 Result<T> arg(const json& args, std::string_view key, std::string_view command) {
   const json* v = find(args, key);
   if (!v)
-    return Result<T>::fail(prefix(key, command) + "command " + std::string(command) +
-                           " missing required key " + std::string(key));
+    return fail(prefix(key, command) + "command " + std::string(command) +
+                " missing required key " + std::string(key));
   auto r = Decoder<T>::decode(*v);
   if (!r) r.error = prefix(key, command) + r.error;
   return r;

@@ -66,7 +66,7 @@ std::string SemVer::to_string() const {
 }
 
 Result<SemVer> parse_semver(std::string_view text) {
-  auto bad = [&] { return Result<SemVer>::fail("invalid semantic version: " + std::string(text)); };
+  auto bad = [&] { return fail("invalid semantic version: " + std::string(text)); };
   SemVer v;
   if (auto plus = text.find('+'); plus != text.npos) {
     v.build = text.substr(plus + 1);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "base/log.h"
+
 namespace corvane::platform {
 namespace {
 
@@ -19,7 +21,7 @@ void set_message_dialog(std::function<void(const UserMessage&)> show) {
 }
 
 void stop_start_up(const std::string& text, int code) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+  log_exact(text);  // a start-up failure text stands alone, as it is fixed
   std::fflush(nullptr);
   if (dialog()) dialog()({"Corvane could not start", text, true});
   std::fflush(nullptr);
@@ -27,8 +29,7 @@ void stop_start_up(const std::string& text, int code) {
 }
 
 void tell_user(const std::string& heading, const std::string& text) {
-  std::fprintf(stderr, "[corvane] %s: %s\n", heading.c_str(), text.c_str());
-  std::fflush(stderr);
+  log_line(heading + ": " + text);
   if (dialog()) dialog()({heading, text, false});
 }
 

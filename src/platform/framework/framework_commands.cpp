@@ -188,10 +188,10 @@ json labels() {
 // The window a call addresses: `label` when given, else the caller.
 Result<std::shared_ptr<Window>> target(const CommandCall& call) {
   auto label = optional_arg<std::string>(call.args, "label", call.name);
-  if (!label) return Result<std::shared_ptr<Window>>::fail(label.error);
+  if (!label) return fail(label.error);
   std::string name = label->value_or(call.window);
   auto w = window(name);
-  if (!w) return Result<std::shared_ptr<Window>>::fail("window not found: " + name);
+  if (!w) return fail("window not found: " + name);
   return Result<std::shared_ptr<Window>>::ok(std::move(w));
 }
 

@@ -65,7 +65,7 @@ void end_children(std::chrono::milliseconds grace) {
 Result<std::filesystem::path> installed_executable() {
   std::error_code ec;
   std::string p = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  if (ec) return Result<std::filesystem::path>::fail(ec.message());
+  if (ec) return fail(ec.message());
   constexpr std::string_view kDeleted = " (deleted)";
   if (p.ends_with(kDeleted)) p.resize(p.size() - kDeleted.size());
   return Result<std::filesystem::path>::ok(p);

@@ -29,8 +29,7 @@ Result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   const std::string p = path.string();
-  if (p.size() >= sizeof addr.sun_path)
-    return Result<sockaddr_un>::fail("the socket path is too long: " + p);
+  if (p.size() >= sizeof addr.sun_path) return fail("the socket path is too long: " + p);
   std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
   return Result<sockaddr_un>::ok(addr);
 }
@@ -84,14 +83,14 @@ Result<bool> claim_data_folder(const std::filesystem::path& data_dir) {
   const std::filesystem::path lock = data_dir / "corvane.lock";
   // Close-on-exec: a restart into a new build takes the lock again.
   int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return Result<bool>::fail(lock.string() + ": " + system_text());
+  if (fd < 0) return fail(lock.string() + ": " + system_text());
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const bool held = errno == EWOULDBLOCK;
     const std::string why = system_text();
     ::close(fd);
     if (held) return Result<bool>::ok(false);
-    return Result<bool>::fail(lock.string() + ": " + why);
+    return fail(lock.string() + ": " + why);
   }
   return Result<bool>::ok(true);  // the descriptor stays open until the process ends
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/log.h"
 #include "base/malloc_arenas.h"
 #include "platform/app.h"
 #include "platform/framework/fatal.h"
@@ -53,8 +54,9 @@ struct GtkApp final : App {
 
   void emit(std::string_view event, const nlohmann::ordered_json& payload) override {
     std::string script = event_script(event, payload);
+    // A window closed meanwhile has no page left to hear it.
     post_to_main([script] {
-      for (auto& w : windows()) w->eval(script);
+      for (auto& w : windows()) (void)w->eval(script);
     });
   }
 
@@ -73,7 +75,7 @@ struct GtkApp final : App {
     std::string script = event_script(event, payload);
     std::string target(label);
     post_to_main([script, target] {
-      if (auto w = window(target)) w->eval(script);
+      if (auto w = window(target)) (void)w->eval(script);  // closed: nobody to hear it
     });
   }
 
@@ -95,7 +97,7 @@ struct GtkApp final : App {
   void restart() override {
     post_to_main([] {
       const std::string why = restart_process(saved_argv);
-      std::fprintf(stderr, "[corvane] restart failed: %s\n", why.c_str());
+      log_line("restart failed: " + why);
       std::fflush(nullptr);
       _exit(1);
     });
@@ -217,8 +219,9 @@ Status run_app(AppBuilder builder, AppContext context) {
   if (automation && first) enable_automation(web, first, ctx->package_info);
   for (auto& [def, w] : created) {
     if (!def->visible) continue;
-    w->show();
-    if (def->focus) w->set_focus();
+    // On the UI thread these fail only for a window already closed.
+    (void)w->show();
+    if (def->focus) (void)w->set_focus();
   }
 
   startup_mark("windows shown");

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "base/capture_trace.h"
+#include "base/log.h"
 #include "platform/gtk/clipboard_image_codec.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/selection_reader.h"
@@ -119,8 +120,7 @@ struct GtkClipboardFacility final : Clipboard {
   void open_reader() {
     wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     reader_ok = reader.open([this](Window owner) { on_owner_change(owner); }, kOwnerSilence);
-    if (!reader_ok)
-      std::fprintf(stderr, "Corvane: the clipboard cannot be watched (no display or no XFixes)\n");
+    if (!reader_ok) log_line("the clipboard cannot be watched (no display or no XFixes)");
     if (reader_ok) heard_owner = reader.owner();
   }
 
@@ -214,7 +214,7 @@ struct GtkClipboardFacility final : Clipboard {
           return false;
         case Outcome::too_large:
           o.too_large = true;
-          std::fprintf(stderr, "Corvane: a copy was given up: %s (%s)\n", kTooLarge, name);
+          log_line(std::string("a copy was given up: ") + kTooLarge + " (" + name + ")");
           error = kTooLarge;
           return false;
         case Outcome::superseded:
@@ -279,11 +279,11 @@ struct GtkClipboardFacility final : Clipboard {
 
   Result<RgbaImage> get_image() override {
     std::lock_guard lock(reader_m);
-    if (!reader_ok) return Result<RgbaImage>::fail("no clipboard");
+    if (!reader_ok) return fail("no clipboard");
     if (own()) {
       std::lock_guard l(own_m);
       if (own_image) return Result<RgbaImage>::ok(*own_image);
-      return Result<RgbaImage>::fail("no image on the clipboard");
+      return fail("no image on the clipboard");
     }
     std::string bytes, error = "no image on the clipboard";
     bool got = convert_first(
@@ -294,7 +294,7 @@ struct GtkClipboardFacility final : Clipboard {
         },
         error);
     capture_mark("image transfer");
-    if (!got) return Result<RgbaImage>::fail(error);
+    if (!got) return fail(error);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const bool plain = is_plain_rgba_png(data, bytes.size());
     Result<RgbaImage> image = decode_clipboard_image(data, bytes.size(), plain);

@@ -48,8 +48,7 @@ std::vector<Monitor> list_on_main() {
 template <class T>
 Result<T> query(std::function<Result<T>()> fn) {
   auto done = std::make_shared<Result<T>>();
-  if (!run_on_main([fn, done] { *done = fn(); }, 1000ms))
-    return Result<T>::fail("display query timed out");
+  if (!run_on_main([fn, done] { *done = fn(); }, 1000ms)) return fail("display query timed out");
   return *done;
 }
 

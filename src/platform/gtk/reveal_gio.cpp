@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "base/log.h"
 #include "platform/reveal.h"
 
 namespace corvane::platform::gtk {
@@ -86,7 +87,10 @@ struct GioReveal final : Reveal {
             g_variant_unref(reply);
           } else {
             g_error_free(error);
-            open_folder(file);
+            // The command has already answered: the log is the only place
+            // left to say that nothing was opened.
+            if (Status s = open_folder(file); !s)
+              log_line("the file could not be revealed: " + s.error);
           }
           g_object_unref(file);
         },

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/log.h"
+
 namespace corvane::platform::gtk {
 namespace {
 
@@ -45,7 +47,10 @@ void startup_mark(const char* what) {
   if (!enabled()) return;
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  std::fprintf(stderr, "corvane-startup %.3f %s\n", ts.tv_sec * 1e3 + ts.tv_nsec / 1e6, what);
+  char line[256];
+  std::snprintf(line, sizeof line, "corvane-startup %.3f %s", ts.tv_sec * 1e3 + ts.tv_nsec / 1e6,
+                what);
+  log_exact(line);
 }
 
 void trace_web_context(WebKitWebContext* context) {

@@ -21,7 +21,7 @@ struct GtkTray final : Tray {
     auto placed = std::make_shared<Result<TrayPlace>>();
     auto self = this;
     if (!run_on_main([=] { *placed = self->create_on_main(options, handler); }, 2000ms))
-      return Result<TrayPlace>::fail("creating the tray icon timed out");
+      return fail("creating the tray icon timed out");
     return *placed;
   }
 
@@ -40,7 +40,7 @@ struct GtkTray final : Tray {
   }
 
   Result<TrayPlace> create_on_main(const TrayIconOptions& options, const TrayHandler& handler) {
-    if (backend != Backend::None) return Result<TrayPlace>::fail("the tray icon exists already");
+    if (backend != Backend::None) return fail("the tray icon exists already");
     if (create_sni_tray(options, handler)) {
       backend = Backend::Sni;
       return Result<TrayPlace>::ok(TrayPlace::NotificationArea);

@@ -107,7 +107,7 @@ void watch_pointer() {
 
 Result<TrayPlace> create_xembed_tray(const TrayIconOptions& options, TrayHandler handler) {
   if (!GDK_IS_X11_DISPLAY(gdk_display_get_default()))
-    return Result<TrayPlace>::fail("no X11 display for the tray icon");
+    return fail("no X11 display for the tray icon");
   const TrayPlace place = tray_manager_runs() ? TrayPlace::NotificationArea : TrayPlace::Nowhere;
   GdkPixbuf* pixbuf = icon_pixbuf(options.icon);
   current = new XEmbedIcon{gtk_status_icon_new_from_pixbuf(pixbuf), std::move(handler)};

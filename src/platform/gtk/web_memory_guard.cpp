@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/log.h"
 #include "platform/gtk/window_gtk.h"
 #include "platform/window.h"
 
@@ -69,7 +70,7 @@ void guard_web_memory() {
     if (auto bytes = private_resident_bytes(web); bytes && *bytes > kWebMemoryLimitBytes)
       past = true;
   if (!past) return;
-  std::fprintf(stderr, "[corvane] web process past its memory limit: hidden pages reload\n");
+  log_line("web process past its memory limit: hidden pages reload");
   for (auto& w : windows()) {
     auto web = std::dynamic_pointer_cast<GtkWebWindow>(w);
     if (web && web->view() &&

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "base/event_names.h"
 #include "platform/app.h"
 #include "platform/gtk/focus_x11.h"
 #include "platform/gtk/hidden_page_garbage.h"
@@ -60,7 +61,7 @@ struct WindowSignals {
     ev.kind = WindowEventKind::Focused;
     ev.focused = focused;
     deliver_window_event(*w, ev);
-    app().emit_to(w->label(), "corvane://focus", focused);
+    app().emit_to(w->label(), events::kWindowFocus, focused);
   }
 
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
@@ -74,7 +75,7 @@ struct WindowSignals {
       ev.kind = WindowEventKind::Resized;
       ev.size = size;
       deliver_window_event(*w, ev);
-      app().emit_to(w->label(), "corvane://resize",
+      app().emit_to(w->label(), events::kWindowResize,
                     {{"width", size.width}, {"height", size.height}});
     }
     return FALSE;
@@ -147,7 +148,7 @@ GtkWebWindow::~GtkWebWindow() = default;
 
 template <class T, class F>
 Result<T> GtkWebWindow::on_ui(F f) {
-  if (on_main_thread()) return win_ ? f(GTK_WINDOW(win_)) : Result<T>::fail(kClosed);
+  if (on_main_thread()) return win_ ? f(GTK_WINDOW(win_)) : fail(kClosed);
   // From another thread: the work may outlive a timed-out wait, so it owns
   // everything it touches.
   struct Slot {
@@ -158,13 +159,13 @@ Result<T> GtkWebWindow::on_ui(F f) {
   auto self = shared_from_this();
   bool done = run_on_main(
       [slot, self, f]() mutable {
-        Result<T> r = self->win_ ? f(GTK_WINDOW(self->win_)) : Result<T>::fail(kClosed);
+        Result<T> r = self->win_ ? f(GTK_WINDOW(self->win_)) : fail(kClosed);
         std::lock_guard lock(slot->m);
         slot->out = std::move(r);
       },
       1000ms);
   std::lock_guard lock(slot->m);
-  if (!done || !slot->out) return Result<T>::fail("window operation timed out");
+  if (!done || !slot->out) return fail("window operation timed out");
   return std::move(*slot->out);
 }
 
@@ -421,8 +422,8 @@ Result<std::optional<Monitor>> GtkWebWindow::current_monitor() {
   // The monitor under the window's centre, else the primary one.
   auto position = outer_position();
   auto size = outer_size();
-  if (!position) return Result<std::optional<Monitor>>::fail(position.error);
-  if (!size) return Result<std::optional<Monitor>>::fail(size.error);
+  if (!position) return fail(position.error);
+  if (!size) return fail(size.error);
   Point centre{position->x + size->width / 2.0, position->y + size->height / 2.0};
   auto m = monitors().monitor_from_point(centre);
   if (!m || *m) return m;
@@ -433,7 +434,7 @@ Result<std::optional<Monitor>> GtkWebWindow::primary_monitor() {
   auto m = monitors().primary_monitor();
   if (!m || *m) return m;
   auto list = monitors().monitors();  // no primary named: the first one
-  if (!list) return Result<std::optional<Monitor>>::fail(list.error);
+  if (!list) return fail(list.error);
   return Result<std::optional<Monitor>>::ok(list->empty() ? std::nullopt
                                                           : std::optional<Monitor>(list->front()));
 }
@@ -498,7 +499,7 @@ std::shared_ptr<GtkWebWindow> create_window(const WindowDefinition& def, WebKitW
   gtk_widget_realize(win);
   if (def.maximized) gtk_window_maximize(gw);
   add_window(w);
-  if (def.center) w->center();
+  if (def.center) (void)w->center();  // fails only once closed
   return w;
 }
 

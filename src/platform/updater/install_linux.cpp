@@ -57,7 +57,7 @@ struct TempDir {
 Result<std::string> read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return Result<std::string>::fail(std::strerror(errno));
+  if (!in.good() && !in.eof()) return fail(std::strerror(errno));
   return Result<std::string>::ok(std::move(data));
 }
 

@@ -20,13 +20,6 @@ UpdaterSettings compiled_updater_settings() {
   return s;
 }
 
-nlohmann::ordered_json compiled_updater_config() {
-  const UpdaterSettings s = compiled_updater_settings();
-  return {{"endpoints", s.endpoints},
-          {"pubkey", s.pubkey},
-          {"windows", {{"installMode", s.windows_install_mode}}}};
-}
-
 UpdaterSettings updater_settings() {
   std::lock_guard lock(settings_lock);
   return installed_settings ? *installed_settings : compiled_updater_settings();

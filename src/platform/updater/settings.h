@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace corvane::platform::updater {
 
 struct UpdaterSettings {
@@ -33,9 +31,6 @@ struct UpdaterSettings {
 
 // The build's settings (endpoint, key and install kind given at configure time).
 UpdaterSettings compiled_updater_settings();
-// The updater section as the application configuration holds it:
-// {"endpoints":[...],"pubkey":"...","windows":{"installMode":"passive"}}.
-nlohmann::ordered_json compiled_updater_config();
 
 // The settings in force (a copy); safe from any thread.
 UpdaterSettings updater_settings();

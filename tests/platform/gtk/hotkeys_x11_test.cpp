@@ -34,7 +34,7 @@ void xdotool(const std::vector<std::string>& args) {
 
 class X11Hotkeys : public ::testing::Test {
  protected:
-  void TearDown() override { hotkeys().unregister_all(); }
+  void TearDown() override { EXPECT_TRUE(hotkeys().unregister_all()); }
   Recorder recorder;
 };
 
@@ -130,7 +130,7 @@ TEST(X11HotkeyKeys, EveryKeyCodeFindsItsPhysicalKeyAndTheCommonOnesRegister) {
 class X11HotkeysUnderLayouts : public ::testing::Test {
  protected:
   void TearDown() override {
-    hotkeys().unregister_all();
+    EXPECT_TRUE(hotkeys().unregister_all());
     set_layout({"us"});
   }
   Recorder popup, other;

@@ -37,7 +37,7 @@ void paste_from_worker(Flag done) {
 class X11SyntheticPaste : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(target.wait_line("focused"), "focused"); }
-  void TearDown() override { platform::hotkeys().unregister_all(); }
+  void TearDown() override { EXPECT_TRUE(platform::hotkeys().unregister_all()); }
   Child target{{helper_path(), "text-field"}};
 };
 
@@ -91,17 +91,18 @@ TEST(X11SyntheticPasteUnderAWindowManager, PastesAfterAQuickShortcut) {
         if (s != platform::HotkeyState::Pressed) return;
         std::thread([pastes] {
           std::this_thread::sleep_for(100ms);
-          synthetic_keys().send(platform::release_modifiers_batch(),
-                                platform::KeyHold::UntilNextBatch);
+          EXPECT_TRUE(synthetic_keys().send(platform::release_modifiers_batch(),
+                                            platform::KeyHold::UntilNextBatch));
           std::this_thread::sleep_for(50ms);
-          synthetic_keys().send(platform::paste_chord_batch(), platform::KeyHold::Batch);
+          EXPECT_TRUE(
+              synthetic_keys().send(platform::paste_chord_batch(), platform::KeyHold::Batch));
           ++*pastes;
         }).detach();
       }));
   ASSERT_EQ(run({"xdotool", "key", "ctrl+shift+v"}).exit_status, 0);
   EXPECT_EQ(target.wait_line("text:after the shortcut", 10s), "text:after the shortcut");
   EXPECT_TRUE(pump_until([&] { return *pastes == 1; }));
-  platform::hotkeys().unregister_all();
+  EXPECT_TRUE(platform::hotkeys().unregister_all());
 }
 
 }  // namespace
@@ -176,7 +177,7 @@ TEST(X11SyntheticPasteBesideTheUsersKeys, AChordTheUserIsMakingStaysWhole) {
   // The user's V came to the shortcut, so it cannot have reached the field.
   EXPECT_TRUE(pump_until([&] { return *presses == 1; })) << "the user's chord did not arrive whole";
   EXPECT_EQ(target.wait_line("text:", 10s), "text:first");
-  platform::hotkeys().unregister_all();
+  EXPECT_TRUE(platform::hotkeys().unregister_all());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // One real web view in a shown window, with pages served from memory the
 // way the program serves its own. The page reports back through its title.
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -38,7 +40,7 @@ struct PageView {
     view = platform::gtk::create_web_view(context, content, nullptr, false, page);
     g_object_unref(content);
     window = platform::gtk::create_window(def, view);
-    window->show();
+    EXPECT_TRUE(window->show());
     webkit_web_view_load_uri(view, page.c_str());
   }
 

@@ -63,7 +63,7 @@ TEST(X11WindowFocus, AShortcutPressedInTheFocusedWindowIsNoFocusLoss) {
   EXPECT_EQ(log.events, (std::vector{true, false}));
   EXPECT_EQ(log.sent_to_page(), (std::vector{true, false}));
   EXPECT_FALSE(*page.window->is_focused());
-  platform::hotkeys().unregister_all();
+  EXPECT_TRUE(platform::hotkeys().unregister_all());
 }
 
 }  // namespace

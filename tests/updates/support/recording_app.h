@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -54,7 +55,7 @@ class RecordingApp final : public platform::App {
     std::lock_guard lock(m_);
     return events_;
   }
-  std::vector<Event> events_named(const std::string& name) {
+  std::vector<Event> events_named(std::string_view name) {
     std::vector<Event> out;
     for (auto& e : events())
       if (e.name == name) out.push_back(e);
