@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "clipboard/capture/baseline.h"
@@ -259,6 +261,60 @@ TEST_F(WatcherTest, CopiesMadeWhileTheStoreIsLockedAreKeptAndStoredInOrderLater)
   copy("after the lock");
   poll();
   EXPECT_EQ(clip_texts().back(), "after the lock");
+}
+
+// A command of the program (a page reading a long list) holds the store
+// lock while copies come: the watcher keeps them instead of waiting, so it
+// is free to read the next copy before it replaces this one.
+TEST_F(WatcherTest, CopiesMadeWhileACommandHoldsTheStoreAreKeptNotWaitedFor) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool holding = false;
+  bool copies_polled = false;
+  bool released = false;
+  std::thread command([&] {
+    std::lock_guard store(db_->lock);
+    {
+      std::unique_lock l(m);
+      holding = true;
+      cv.notify_all();
+      // Bounded, so a watcher that does wait is seen failing, not hanging.
+      cv.wait_for(l, 10s, [&] { return copies_polled; });
+      released = true;
+    }
+  });
+  {
+    std::unique_lock l(m);
+    cv.wait(l, [&] { return holding; });
+  }
+  copy("first while a page reads");
+  poll();
+  copy(std::nullopt, pattern_image(2, 2));
+  poll();
+  copy("third while a page reads");
+  poll();
+  bool held_throughout = false;
+  {
+    std::lock_guard l(m);
+    held_throughout = !released;
+    copies_polled = true;
+  }
+  cv.notify_all();
+  command.join();
+  EXPECT_TRUE(held_throughout) << "the watcher waited for the command's lock";
+  EXPECT_EQ(kept_clip_count(), 3u);
+  EXPECT_EQ(clips_changed(), 0u);
+
+  poll();  // the lock is free again: all three go in, in copy order
+  EXPECT_EQ(kept_clip_count(), 0u);
+  const auto stored = clips();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].first, "first while a page reads");
+  EXPECT_EQ(stored[1].second, "image");
+  EXPECT_EQ(stored[2].first, "third while a page reads");
+  EXPECT_EQ(clips_changed(), 3u);
+  EXPECT_EQ(enqueued_,
+            (std::vector<std::string>{"first while a page reads", "third while a page reads"}));
 }
 
 TEST_F(WatcherTest, OnlyTheNewestFewKeptClipsSurviveALongLock) {

@@ -101,12 +101,19 @@ InsertOutcome insert_or_keep(platform::App& app, sqlite3* conn, const ClipToStor
   return InsertOutcome::failed;
 }
 
+InsertOutcome keep_while_store_busy(const ClipToStore& clip) {
+  std::lock_guard lock(kept_lock);
+  keep(clip);
+  return InsertOutcome::kept;
+}
+
 void retry_kept_clips(platform::App& app, const database::DbHandle& db) {
   {
     std::lock_guard lock(kept_lock);
     if (kept.empty()) return;
   }
-  std::lock_guard store(db->lock);
+  std::unique_lock store(db->lock, std::try_to_lock);
+  if (!store.owns_lock()) return;
   std::lock_guard lock(kept_lock);
   flush_kept(app, db->conn);
 }

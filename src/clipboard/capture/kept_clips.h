@@ -1,8 +1,9 @@
 #pragma once
-// Clips the watcher decided to store while another process held the store
-// file locked. They are kept, newest few only, and inserted in copy order at
-// the next polls; every insert of the watcher goes through here so a new clip
-// never overtakes a kept one.
+// Clips the watcher decided to store while the store was busy: another
+// process held the file locked, or a command of this one held the store lock
+// (a page reading a long list). They are kept, newest few only, and inserted
+// in copy order at the next polls; every insert of the watcher goes through
+// here so a new clip never overtakes a kept one.
 
 #include <cstddef>
 #include <optional>
@@ -35,10 +36,17 @@ enum class InsertOutcome { stored, kept, failed };
 // it with `announce_stored_clip` after its own bookkeeping.
 InsertOutcome insert_or_keep(platform::App& app, sqlite3* conn, const ClipToStore& clip);
 
+// For a store lock the watcher could not take at once: keeps `clip` behind
+// the kept ones. The watcher never waits for a command's statements (a page
+// reading a long list): while it waited, the next copy could replace this one
+// on the clipboard unread.
+InsertOutcome keep_while_store_busy(const ClipToStore& clip);
+
 // Emits `clips-changed` and offers `queue_text` (if any) to the paste queue.
 void announce_stored_clip(platform::App& app, sqlite3* conn, const std::string* queue_text);
 
-// Tries the kept clips again, in order (the watcher, once per poll).
+// Tries the kept clips again, in order, when the store lock is free at once
+// (the watcher, once per poll).
 void retry_kept_clips(platform::App& app, const database::DbHandle& db);
 
 std::size_t kept_clip_count();

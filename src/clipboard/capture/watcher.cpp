@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -115,8 +116,10 @@ bool handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
 
   if (held_meanwhile(poll)) return false;
   const std::string category = classify_text(text);
-  std::lock_guard lock(db->lock);
-  const InsertOutcome outcome = insert_or_keep(app, db->conn, {text, category, &text});
+  const ClipToStore clip{text, category, &text};
+  std::unique_lock lock(db->lock, std::try_to_lock);
+  const InsertOutcome outcome =
+      lock.owns_lock() ? insert_or_keep(app, db->conn, clip) : keep_while_store_busy(clip);
   platform::capture_mark("insert");
   if (outcome == InsertOutcome::failed) {
     record_seen();
@@ -173,9 +176,10 @@ bool handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
     return false;
   }
   {
-    std::lock_guard lock(db->lock);
+    const ClipToStore clip{*url, "image", text ? &*text : nullptr};
+    std::unique_lock lock(db->lock, std::try_to_lock);
     const InsertOutcome outcome =
-        insert_or_keep(app, db->conn, {*url, "image", text ? &*text : nullptr});
+        lock.owns_lock() ? insert_or_keep(app, db->conn, clip) : keep_while_store_busy(clip);
     platform::capture_mark("insert");
     if (outcome == InsertOutcome::failed) {
       record_seen();
