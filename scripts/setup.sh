@@ -46,3 +46,10 @@ for dir in ui tests/e2e; do
     fi
   fi
 done
+
+# The repository's own hooks (the commit-message check), unless the clone
+# already names a hooks folder of its own.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  hooks=$(git config core.hooksPath || true)
+  if [[ -z $hooks ]]; then git config core.hooksPath .githooks; fi
+fi
