@@ -34,6 +34,14 @@ inline constexpr std::string_view kUpdateAvailable = "app-update-available";
 inline constexpr std::string_view kUpdateProgress = "app-update-progress";
 inline constexpr std::string_view kUpdateInstalled = "app-update-installed";
 inline constexpr std::string_view kUpdateFailed = "app-update-failed";
+// The notch island's page: its size ({notchW, notchH, winW, winH, panelW,
+// panelH}), a copy notice ({id, category, preview, thumb}), the pointer
+// entering or leaving (bool) and moving over it ([x, y]). No window of this
+// build loads the island, so nothing sends these yet; the page still listens.
+inline constexpr std::string_view kNotchMetrics = "notch-metrics";
+inline constexpr std::string_view kNotchCopy = "notch-copy";
+inline constexpr std::string_view kNotchHover = "notch-hover";
+inline constexpr std::string_view kNotchPointer = "notch-pointer";
 
 // All of the above, as the pages list them.
 inline constexpr std::array kAppEvents = {
@@ -53,6 +61,10 @@ inline constexpr std::array kAppEvents = {
     kUpdateProgress,
     kUpdateInstalled,
     kUpdateFailed,
+    kNotchMetrics,
+    kNotchCopy,
+    kNotchHover,
+    kNotchPointer,
 };
 
 // The web-view framework's own events, sent to one window: a bare boolean
