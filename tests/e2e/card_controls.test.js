@@ -198,13 +198,30 @@ test('right-to-left text is laid out right to left on its card', async () => {
   const arabic = 'مرحبا بالعالم';
   await xclipCopy(env(), arabic);
   await waitFor('the Arabic card', async () => (await cardId(arabic)) !== null);
-  // The text hugs its paragraph's right edge, not its left one.
-  const [left, right] = await page(`
-    const card = (function () { ${FIND_CARD} }).apply(null, arguments);
-    const p = [...card.querySelectorAll('p')].find((e) => e.textContent.trim() === arguments[0]);
-    const range = document.createRange();
-    range.selectNodeContents(p);
-    const r = range.getBoundingClientRect(), box = p.getBoundingClientRect();
-    return [r.left - box.left, box.right - r.right];`, arabic);
+  // The text hugs its paragraph's right edge, not its left one, once the
+  // new card has come to rest (the same boxes two frames apart): a card that
+  // is still coming in has not its final layout.
+  const measure = () =>
+    t.p.session.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const card = (function () { ${FIND_CARD} }).apply(null, arguments);
+       const p = card && [...card.querySelectorAll('p')].find((e) => e.textContent.trim() === arguments[0]);
+       if (!p) return done(null);
+       const boxes = () => {
+         const range = document.createRange();
+         range.selectNodeContents(p);
+         const r = range.getBoundingClientRect(), box = p.getBoundingClientRect();
+         return [r.left - box.left, box.right - r.right, box.left, box.top, box.width];
+       };
+       const first = boxes();
+       requestAnimationFrame(() => requestAnimationFrame(() => {
+         const second = boxes();
+         done(second.every((v, i) => Math.abs(v - first[i]) < 0.5) ? second : null);
+       }));`,
+      arabic
+    );
+  let rest = null;
+  await waitFor('the Arabic card at rest', async () => (rest = await measure()) !== null);
+  const [left, right] = rest;
   assert.ok(right < 2 && left > 20, `the text stands ${left.toFixed(1)} px from the left and ${right.toFixed(1)} px from the right`);
 });
