@@ -15,6 +15,16 @@
 namespace corvane::platform {
 namespace {
 
+// AddressSanitizer brings an allocator of its own, which neither reads the C
+// library's settings nor reports through it: these cases have nothing to
+// measure there.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WITHOUT_THE_LIBRARY_ALLOCATOR() \
+  GTEST_SKIP() << "the C library's allocator is replaced in this build"
+#else
+#define SKIP_WITHOUT_THE_LIBRARY_ALLOCATOR() (void)0
+#endif
+
 // The heap arenas the C library has made so far, from its own report.
 int arenas() {
   char* text = nullptr;
@@ -34,6 +44,7 @@ int arenas() {
 // Threads that allocate at the same time share the few arenas instead of
 // each taking one of its own.
 TEST(MallocArenas, ThreadsAllocatingAtOnceShareTheLimit) {
+  SKIP_WITHOUT_THE_LIBRARY_ALLOCATOR();
   limit_malloc_arenas();
   constexpr int kThreads = 8;
   std::latch all_hold(kThreads);
@@ -62,6 +73,7 @@ void free_a_large_block() {
 }
 
 TEST(MallocArenas, LargeBlocksKeepMappingsOfTheirOwn) {
+  SKIP_WITHOUT_THE_LIBRARY_ALLOCATOR();
   limit_malloc_arenas();
   std::thread([] {
     free_a_large_block();
@@ -75,6 +87,7 @@ TEST(MallocArenas, LargeBlocksKeepMappingsOfTheirOwn) {
 }
 
 TEST(MallocArenas, AFreedHeapTopGoesBack) {
+  SKIP_WITHOUT_THE_LIBRARY_ALLOCATOR();
   limit_malloc_arenas();
   std::thread([] {
     free_a_large_block();
