@@ -89,6 +89,16 @@ bool held_meanwhile(const Poll& poll) {
   return self_write_flag.load() || paste_in_progress.load();
 }
 
+// Stores `clip` when the store lock is free at once, else keeps it for a
+// later poll: the watcher never waits on a command's statements, during which
+// the next copy could replace this one unread. `lock` stays held for the
+// caller's announcement.
+InsertOutcome store_or_keep(platform::App& app, const database::DbHandle& db,
+                            const ClipToStore& clip, std::unique_lock<database::StoreLock>& lock) {
+  lock = std::unique_lock(db->lock, std::try_to_lock);
+  return lock.owns_lock() ? insert_or_keep(app, db->conn, clip) : keep_while_store_busy(clip);
+}
+
 // Takes the text: a large one is kept as the last seen text without a copy.
 // Answers false when it has to be looked at again.
 bool handle_text(platform::App& app, const database::DbHandle& db, const Poll& poll,
@@ -116,10 +126,8 @@ bool handle_text(platform::App& app, const database::DbHandle& db, const Poll& p
 
   if (held_meanwhile(poll)) return false;
   const std::string category = classify_text(text);
-  const ClipToStore clip{text, category, &text};
-  std::unique_lock lock(db->lock, std::try_to_lock);
-  const InsertOutcome outcome =
-      lock.owns_lock() ? insert_or_keep(app, db->conn, clip) : keep_while_store_busy(clip);
+  std::unique_lock<database::StoreLock> lock;
+  const InsertOutcome outcome = store_or_keep(app, db, {text, category, &text}, lock);
   platform::capture_mark("insert");
   if (outcome == InsertOutcome::failed) {
     record_seen();
@@ -176,10 +184,9 @@ bool handle_image(platform::App& app, const database::DbHandle& db, const Poll& 
     return false;
   }
   {
-    const ClipToStore clip{*url, "image", text ? &*text : nullptr};
-    std::unique_lock lock(db->lock, std::try_to_lock);
+    std::unique_lock<database::StoreLock> lock;
     const InsertOutcome outcome =
-        lock.owns_lock() ? insert_or_keep(app, db->conn, clip) : keep_while_store_busy(clip);
+        store_or_keep(app, db, {*url, "image", text ? &*text : nullptr}, lock);
     platform::capture_mark("insert");
     if (outcome == InsertOutcome::failed) {
       record_seen();
